@@ -1,0 +1,392 @@
+// The frame's commands headless: the enable rules whatever the source, the
+// information box, the options' rebuild rule, the new-puzzle command, the
+// piece keys, and the frame driver (no re-entry, nothing while modal,
+// posted commands after their frame, play time around minimising).
+#include <gtest/gtest.h>
+
+#include "game/command_ids.h"
+#include "game/frame_commands.h"
+#include "game/frame_driver.h"
+#include "game_fixture.h"
+#include "platform/crt_random.h"
+#include "platform/shell.h"
+#include "support/string_table.h"
+
+namespace {
+class FakeFrameWindow : public IFrameWindow {
+ public:
+  void CloseWindow() override { ++m_closes; }
+  bool IsFullScreen() const override { return m_fullScreen; }
+  void SetFullScreen(bool on) override { m_fullScreen = on; }
+  void ReloadMenus() override { ++m_menuReloads; }
+  void SetWaitCursor(bool on) override { m_waitCursor += on ? 1 : -1; }
+
+  int m_closes = 0, m_menuReloads = 0, m_waitCursor = 0;
+  bool m_fullScreen = false;
+};
+
+class FakeDialogs : public IGameDialogs {
+ public:
+  bool RunNewPuzzle(PuzzleSettings& settings) override {
+    m_calls.push_back("new");
+    if (m_newPuzzle) m_newPuzzle(settings);
+    return m_answer;
+  }
+  bool RunChangeEnvironment() override {
+    m_calls.push_back("environment");
+    return m_answer;
+  }
+  bool RunOptions() override {
+    m_calls.push_back("options");
+    if (m_options) m_options();
+    return m_answer;
+  }
+  void RunGameMenu() override { m_calls.push_back("game menu"); }
+  void RunAbout() override { m_calls.push_back("about"); }
+  void ShowTutorials() override { m_calls.push_back("tutorials"); }
+
+  std::vector<std::string> m_calls;
+  bool m_answer = true;
+  std::function<void(PuzzleSettings&)> m_newPuzzle;
+  std::function<void()> m_options;
+};
+
+class FakeSavedGames : public ISavedGames {
+ public:
+  void Load() override { m_calls.push_back("load"); }
+  void Save() override { m_calls.push_back("save"); }
+  std::vector<std::string> m_calls;
+};
+
+// A shell whose boxes can look at the game while they are open.
+class WatchingShell : public ScopedRecordingShell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (m_whileOpen) m_whileOpen();
+    return RecordingShell::MessageBox(text, caption, flags);
+  }
+  std::function<void()> m_whileOpen;
+};
+
+class FrameCommandsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    m_commands = std::make_unique<CFrameCommands>(*m_game, m_frameWindow, m_dialogs, m_saved);
+    m_commands->m_showHelp = [this](int topic) { m_helpTopics.push_back(topic); };
+    m_driver = std::make_unique<FrameDriver>(
+        *m_game, FrameDriver::Hooks{[this] { return m_minimized; }, {}, [this](UINT id) {
+                                      m_dispatched.push_back(id);
+                                      m_commands->Dispatch(id);
+                                    }});
+  }
+  // The game on its play screen with a new puzzle made through the command.
+  void StartWithPuzzle(int columns, int rows) {
+    m_game->SetPlayScreen(&m_play);
+    StartGame();
+    m_dialogs.m_newPuzzle = [columns, rows](PuzzleSettings& s) {
+      s.m_columns = columns;
+      s.m_rows = rows;
+    };
+    ASSERT_TRUE(m_commands->Dispatch(ID_CREATE_NEW_PUZZLE));
+    ASSERT_TRUE(m_game->IsPlayScreenCurrent());
+  }
+  // What running a command did, as one list of the fakes' records.
+  std::vector<std::string> Effects() const {
+    std::vector<std::string> all = m_dialogs.m_calls;
+    all.insert(all.end(), m_saved.m_calls.begin(), m_saved.m_calls.end());
+    for (int t : m_helpTopics) all.push_back("help " + std::to_string(t));
+    if (m_frameWindow.m_fullScreen) all.push_back("full screen");
+    for (size_t i = 0; i < m_shell.boxes.size(); ++i) all.push_back("box");
+    return all;
+  }
+  void ClearEffects() {
+    m_dialogs.m_calls.clear();
+    m_saved.m_calls.clear();
+    m_helpTopics.clear();
+    m_frameWindow.m_fullScreen = false;
+    m_shell.boxes.clear();
+  }
+
+  WatchingShell m_shell;
+  FakeFrameWindow m_frameWindow;
+  FakeDialogs m_dialogs;
+  FakeSavedGames m_saved;
+  std::vector<int> m_helpTopics;
+  std::unique_ptr<CFrameCommands> m_commands;
+  std::unique_ptr<FrameDriver> m_driver;
+  std::vector<UINT> m_dispatched;
+  bool m_minimized = false;
+};
+}  // namespace
+
+// ---- enable rules ---------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, OnTheStartScreenPuzzleCommandsDoNothingFromAnySource) {
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  m_dialogs.m_answer = false;
+  const struct {
+    UINT id;
+    std::vector<std::string> effects;  // empty: disabled
+  } cases[] = {
+      {ID_SHOW_START_SCREEN, {}},        {ID_SAVE_PUZZLE, {}},
+      {ID_CHANGE_ENVIRONMENT, {}},       {ID_GAME_MENU, {}},
+      {ID_PUZZLE_INFORMATION, {}},       {ID_SHOW_HIDE_PREVIEW, {}},
+      {ID_COMMAND_HELPER, {}},           {ID_CREATE_NEW_PUZZLE, {"new"}},
+      {ID_LOAD_PUZZLE, {"load"}},        {ID_OPTIONS, {"options"}},
+      {ID_TOGGLE_FULL_SCREEN, {"full screen"}}, {ID_HELP_CONTENTS, {"help 0"}},
+      {ID_HELP_COMMANDS, {"help 32502"}}, {ID_APP_ABOUT, {"about"}},
+      {ID_SHOW_TUTORIALS, {"tutorials"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    // From a menu or an accelerator: a direct dispatch.
+    ClearEffects();
+    EXPECT_EQ(m_commands->Router().IsEnabled(c.id), !c.effects.empty());
+    EXPECT_EQ(m_commands->Dispatch(c.id), !c.effects.empty());
+    EXPECT_EQ(Effects(), c.effects);
+    // Posted by a screen: runs after the frame, by the same rule.
+    ClearEffects();
+    m_driver->Start();
+    m_driver->Post(c.id);
+    EXPECT_TRUE(m_driver->Turn());
+    EXPECT_EQ(Effects(), c.effects);
+  }
+  EXPECT_EQ(m_play.m_previewToggles, 0);
+  EXPECT_TRUE(m_play.m_helper.empty());
+}
+
+TEST_F(FrameCommandsTest, WhileAPuzzleRunsItsCommandsRun) {
+  StartWithPuzzle(3, 3);
+  ASSERT_TRUE(m_game->IsPlayScreenCurrent());
+  EXPECT_EQ(m_play.m_resets, 1);
+  EXPECT_EQ(m_game->m_statusText, "For help on how to play, press F1");
+  EXPECT_EQ(m_frameWindow.m_waitCursor, 0);  // on and off again
+  for (UINT id : {ID_SAVE_PUZZLE, ID_CHANGE_ENVIRONMENT, ID_GAME_MENU, ID_SHOW_HIDE_PREVIEW, ID_COMMAND_HELPER})
+    EXPECT_TRUE(m_commands->Dispatch(id)) << id;
+  EXPECT_EQ(m_saved.m_calls, std::vector<std::string>{"save"});
+  EXPECT_EQ(m_play.m_environmentLoads, 1);
+  EXPECT_EQ(m_play.m_previewToggles, 1);
+  EXPECT_EQ(m_play.m_helper, std::vector<bool>{false});  // shown at start, hidden now
+  EXPECT_TRUE(m_commands->Dispatch(ID_SHOW_START_SCREEN));
+  EXPECT_EQ(m_game->m_screenType, kScreenStart);
+  EXPECT_FALSE(m_game->m_puzzleRunning);
+  EXPECT_FALSE(m_commands->Router().IsEnabled(ID_SAVE_PUZZLE));
+}
+
+TEST_F(FrameCommandsTest, ShowFPSTogglesAndIsStored) {
+  StartGame();
+  EXPECT_TRUE(m_commands->Dispatch(ID_SHOW_FPS));
+  EXPECT_TRUE(m_game->m_showFPS);
+  EXPECT_TRUE(m_commands->Router().IsChecked(ID_SHOW_FPS));
+  EXPECT_EQ(ProfileGetInt("", "ShowFPS", -1), 1);
+  EXPECT_TRUE(m_commands->Dispatch(ID_SHOW_FPS));
+  EXPECT_FALSE(m_game->m_showFPS);
+  EXPECT_EQ(ProfileGetInt("", "ShowFPS", -1), 0);
+}
+
+TEST_F(FrameCommandsTest, AFailedNewPuzzleShowsItsBoxAndStays) {
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  m_dialogs.m_newPuzzle = [this](PuzzleSettings& s) { s.m_picturePath = m_dir / "missing.png"; };
+  EXPECT_TRUE(m_commands->Dispatch(ID_CREATE_NEW_PUZZLE));
+  ASSERT_EQ(m_shell.boxes.size(), 1u);
+  EXPECT_EQ(m_shell.boxes[0].text, "The puzzle could not be created.  Some files may be corrupted.");
+  EXPECT_EQ(m_shell.boxes[0].caption, "Error");
+  EXPECT_EQ(m_shell.boxes[0].flags, MB_ICONERROR);
+  EXPECT_EQ(m_game->m_screenType, kScreenStart);
+  EXPECT_EQ(m_frameWindow.m_waitCursor, 0);
+}
+
+// ---- information box --------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, InformationBoxWithThePlayTimePaused) {
+  EXPECT_EQ(PuzzleInformationText(12, 8, 37.5), "Dimension: 12 X 8 (96 pieces)\n37.5% completed\n");
+  EXPECT_EQ(PuzzleInformationText(12, 8, 99.96), "Dimension: 12 X 8 (96 pieces)\n100.0% completed\n");
+
+  StartWithPuzzle(4, 3);
+  m_clock.Advance(10.0);
+  bool runningWhileOpen = true;
+  m_shell.m_whileOpen = [&] {
+    runningWhileOpen = m_game->m_playTimer.m_running;
+    m_clock.Advance(100.0);  // the box stays open a while
+  };
+  ASSERT_TRUE(m_commands->Dispatch(ID_PUZZLE_INFORMATION));
+  ASSERT_EQ(m_shell.boxes.size(), 1u);
+  EXPECT_EQ(m_shell.boxes[0].caption, "Puzzle Information");
+  EXPECT_EQ(m_shell.boxes[0].flags, MB_ICONINFORMATION);
+  EXPECT_EQ(m_shell.boxes[0].text.rfind("Dimension: 4 X 3 (12 pieces)\n", 0), 0u);
+  EXPECT_FALSE(runningWhileOpen);
+  EXPECT_TRUE(m_game->m_playTimer.m_running);
+  EXPECT_DOUBLE_EQ(m_game->m_playTimer.GetElapsed(), 10.0);
+}
+
+// ---- options -----------------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, OptionsRebuildOnlyOnAChangedDefinition) {
+  StartWithPuzzle(4, 3);
+  CPuzzleBoard& board = m_game->m_settings.m_board;
+  const std::int32_t definition = board.m_definition;
+
+  // Nothing changed (shiny flipped only): the generator is left alone.
+  m_dialogs.m_options = [] { ProfileWriteInt("GameOptions", "ShinyPieces", 0); };
+  CrtSrand(777);
+  const std::uint32_t untouched = CrtRandomState();
+  ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
+  EXPECT_EQ(CrtRandomState(), untouched);
+  EXPECT_EQ(board.m_definition, definition);
+  EXPECT_FALSE(board.m_shinyPieces);
+
+  // A new definition: reseeded with the puzzle's seed and rebuilt.
+  const int changed = definition == 1 ? 2 : 1;
+  m_dialogs.m_options = [changed] { ProfileWriteInt("GameOptions", "PuzzleDefinition", changed); };
+  ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
+  EXPECT_EQ(board.m_definition, changed);
+  EXPECT_NE(CrtRandomState(), untouched);
+  const std::uint32_t afterRebuild = CrtRandomState();
+  CrtSrand(static_cast<std::uint32_t>(m_game->m_settings.m_seed));
+  ASSERT_TRUE(board.Rebuild());
+  EXPECT_EQ(CrtRandomState(), afterRebuild);
+
+  // Cancelled: nothing read.
+  m_dialogs.m_answer = false;
+  m_dialogs.m_options = [] { ProfileWriteInt("GameOptions", "PuzzleDefinition", 4); };
+  ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
+  EXPECT_EQ(board.m_definition, changed);
+}
+
+// ---- keys -----------------------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, PieceKeysActOnlyOnThePlayScreen) {
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  for (BYTE key : {DIK_BACK, DIK_LEFT, DIK_X}) m_commands->OnPieceKey(key);
+  EXPECT_TRUE(m_play.m_rotations.empty());
+  EXPECT_EQ(m_play.m_disconnects, 0);
+  m_game->SetScreen(kScreenPlay);
+  for (BYTE key : {DIK_BACK, DIK_LEFT, DIK_UP, DIK_Z, DIK_RIGHT, DIK_DOWN, DIK_X, DIK_A}) m_commands->OnPieceKey(key);
+  EXPECT_EQ(m_play.m_disconnects, 1);
+  EXPECT_EQ(m_play.m_rotations, (std::vector<int>{-1, -1, -1, 1, 1, 1}));
+}
+
+// ---- frame driver ----------------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, NoFrameStartsInsideAFrameOrWhileModal) {
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  m_game->SetScreen(kScreenPlay);
+  m_driver->Start();
+  // A box opened from inside a frame (its loop keeps the timer going): the
+  // turns it causes start no second frame.
+  int nestedFrames = 0;
+  m_play.m_onUpdate = [&] {
+    m_host.PostCommand(ID_SHOW_FPS);  // what the box's owner might post
+    m_driver->Post(ID_SHOW_FPS);
+    for (int i = 0; i < 3; ++i) nestedFrames += m_driver->Turn() ? 1 : 0;
+    EXPECT_TRUE(m_dispatched.empty());  // posted commands wait for the frame's end
+  };
+  EXPECT_TRUE(m_driver->Turn());
+  EXPECT_EQ(nestedFrames, 0);
+  EXPECT_EQ(m_play.m_updates, 1);
+  EXPECT_EQ(m_dispatched, std::vector<UINT>{ID_SHOW_FPS});
+  m_play.m_onUpdate = nullptr;
+
+  // A command's dialog: no frame while it is open.
+  m_dialogs.m_options = [&] { nestedFrames += m_driver->Turn() ? 1 : 0; };
+  ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
+  EXPECT_EQ(nestedFrames, 0);
+  {
+    ModalGuard open;
+    EXPECT_FALSE(m_driver->Turn());
+  }
+  EXPECT_TRUE(m_driver->Turn());
+
+  // An expose behind a dialog draws the picture again without updating.
+  {
+    ModalGuard open;
+    m_script.m_log.Clear();
+    const int updates = m_play.m_updates;
+    m_driver->Repaint();
+    EXPECT_EQ(m_script.m_log.Count("Present"), 1);
+    EXPECT_EQ(m_play.m_updates, updates);
+  }
+  // Inside a frame it waits for the frame.
+  m_play.m_onUpdate = [&] {
+    m_script.m_log.Clear();
+    m_driver->Repaint();
+    EXPECT_EQ(m_script.m_log.Count("Present"), 0);
+  };
+  EXPECT_TRUE(m_driver->Turn());
+  m_play.m_onUpdate = nullptr;
+
+  // Not before Start, not after Stop.
+  m_driver->Stop();
+  EXPECT_FALSE(m_driver->Turn());
+  m_script.m_log.Clear();
+  m_driver->Repaint();
+  EXPECT_EQ(m_script.m_log.Count("Present"), 0);
+}
+
+TEST_F(FrameCommandsTest, PlayTimeAroundMinimising) {
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  m_driver->Start();
+  const struct {
+    const char* label;
+    bool running;
+    float completion;
+    double start, elapsedAt410;
+    bool timerRunsAfter;
+  } cases[] = {
+      {"puzzle running", true, 10.0f, 340.0, 70.0, true},
+      {"puzzle complete", true, 100.0f, 100.0, 60.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_game->m_puzzleRunning = c.running;
+    m_game->m_settings.m_board.m_completion = c.completion;
+    m_clock.Set(100.0);
+    m_game->m_playTimer.Start(0.0);
+    m_clock.Set(160.0);
+    m_minimized = true;
+    EXPECT_FALSE(m_driver->Turn());
+    EXPECT_FALSE(m_game->m_playTimer.m_running);
+    m_clock.Set(400.0);
+    EXPECT_FALSE(m_driver->Turn());  // still minimised: no frame
+    m_minimized = false;
+    EXPECT_TRUE(m_driver->Turn());
+    EXPECT_DOUBLE_EQ(m_game->m_playTimer.m_startTime, c.start);
+    EXPECT_EQ(m_game->m_playTimer.m_running, c.timerRunsAfter);
+    m_clock.Set(410.0);
+    EXPECT_DOUBLE_EQ(m_game->m_playTimer.GetElapsed(), c.elapsedAt410);
+  }
+  // On the start screen (it clears the running flag) the timer is left alone.
+  m_game->SetScreen(kScreenPlay);
+  m_game->SetScreen(kScreenStart);
+  EXPECT_FALSE(m_game->m_puzzleRunning);
+  m_clock.Set(500.0);
+  m_game->m_playTimer.Start(0.0);
+  m_minimized = true;
+  m_driver->Turn();
+  EXPECT_TRUE(m_game->m_playTimer.m_running);
+}
+
+// ---- language ----------------------------------------------------------------------------------
+TEST_F(FrameCommandsTest, ALanguageSwitchRefreshesEverythingShown) {
+  m_game->SetTopBar(&m_bar);
+  StartWithPuzzle(3, 3);
+  m_commands->SetLanguage(CFrameCommands::kFrench);
+  EXPECT_EQ(m_bar.m_tooltipLoads, 1);
+  EXPECT_EQ(m_frameWindow.m_menuReloads, 1);
+  EXPECT_EQ(m_play.m_helper, (std::vector<bool>{false, true}));  // rebuilt in French
+  EXPECT_EQ(ProfileGetInt("CommandHelperWindow", "ShowCommandHelper", -1), 1);
+  EXPECT_EQ(LoadResString(213), "Informations sur le casse-tête");
+  EXPECT_TRUE(m_commands->Router().IsChecked(ID_LANGUAGE_FRENCH));
+
+  // Without the French file: English texts, French chosen and stored.
+  SetMachineSettingsFile(m_dir.WriteFile("machine.ini", "[General]\nInstallDir=\"" + m_dir.MakeFolder("bare") + "\"\n"));
+  m_commands->SetLanguage(CFrameCommands::kEnglish);
+  m_commands->SetLanguage(CFrameCommands::kFrench);
+  SetMachineSettingsFile("");
+  EXPECT_EQ(LoadResString(213), "Puzzle Information");
+  EXPECT_TRUE(m_commands->Router().IsChecked(ID_LANGUAGE_FRENCH));
+  EXPECT_FALSE(m_commands->Router().IsChecked(ID_LANGUAGE_ENGLISH));
+  EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
+  EXPECT_EQ(CFrameCommands::StoredLanguage(), CFrameCommands::kFrench);
+}
