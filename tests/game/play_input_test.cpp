@@ -1,0 +1,203 @@
+// The play screen fed by real pointer input: a window on the X display that
+// the polled input reads, the pointer and the left button driven through
+// the X server (XTest), and frames run by the test, so a frame can be held
+// back while the events pile up, as a slow frame on a big table does. The
+// game draws on the recording device at the window's size.
+//
+// Sections: fixture - presses where they happened
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "play_fixture.h"
+#include "wait.h"
+
+// Xlib last: its macros clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// ---- fixture ------------------------------------------------------------------------------
+// Counts the pointer events the view has been given, and where the last one was.
+class PointerEvents : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::MouseMove || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease) {
+      m_last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      if (t == QEvent::MouseButtonPress) ++m_presses;
+      if (t == QEvent::MouseButtonRelease) ++m_releases;
+    }
+    return false;
+  }
+  QPoint m_last{-1, -1};
+  int m_presses = 0, m_releases = 0;
+};
+
+class PlayInput : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    m_display = x11 ? x11->display() : nullptr;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!m_display || !XTestQueryExtension(m_display, &event, &error, &major, &minor))
+      GTEST_SKIP() << "no X display with the XTest extension";
+    m_view.setWindowFlag(Qt::FramelessWindowHint);
+    m_view.setGeometry(0, 0, 1024, 768);
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    ASSERT_TRUE(Activate(m_view));
+    m_view.installEventFilter(&m_events);
+    ASSERT_TRUE(g_Input.Create(&m_view, nullptr));
+    NewPuzzle(3, 3);
+    // Every piece far out of view but one, on open table right of the
+    // command helper.
+    for (CPuzzlePiece& p : Board().m_pieces) p.SetPosition(D3DXVECTOR3(-2000.0f + 100.0f * float(p.m_id), -2000.0f, 0));
+    Piece(4).SetPosition(D3DXVECTOR3(60.0f, 0.0f, 0.0f));
+    m_piece = ScreenOf(Piece(4));
+    ASSERT_FALSE(PtInRect(HelperPanel(), m_piece)) << "the piece must lie off the command helper";
+  }
+  void TearDown() override {
+    if (m_display) XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    g_Input.Release();
+    PlayTest::TearDown();
+  }
+
+  static bool Activate(QWidget& window) {
+    window.activateWindow();
+    return testkit::WaitUntil([&] { return window.isActiveWindow(); }, 5000);
+  }
+  RECT HelperPanel() const { return m_screen.CommandHelper().m_panelRect; }
+
+  // The pointer to a client pixel of the view, through the X server; the
+  // view has had the move when this returns.
+  void MoveTo(POINT client) {
+    const QPoint global = m_view.mapToGlobal(QPoint(client.x, client.y));
+    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return m_events.m_last == global; }, 5000))
+        << "the move to " << client.x << "," << client.y << " did not arrive";
+  }
+  // The left button down or up; the view has had it when this returns.
+  void Left(bool down) {
+    int& seen = down ? m_events.m_presses : m_events.m_releases;
+    const int expected = seen + 1;
+    XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return seen == expected; }, 5000)) << "the button did not arrive";
+  }
+  // One frame of the game, with the host's cursor where the pointer is.
+  void RunFrame() {
+    const QPoint at = m_view.mapFromGlobal(QCursor::pos());
+    m_host.m_cursor = POINT{at.x(), at.y()};
+    Frame();
+  }
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+  }
+  // A point of the command helper's panel, and a few frames with the pointer
+  // resting there.
+  void RestOnTheHelper() {
+    ASSERT_TRUE(m_screen.CommandHelper().m_visible);
+    const RECT panel = HelperPanel();
+    const POINT middle{(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2};
+    for (const POINT at : {POINT{middle.x + 20, middle.y + 20}, middle}) {
+      MoveTo(at);
+      RunFrames(2);
+    }
+  }
+  // Another window comes in front and goes, as a dialog or a menu does.
+  void OpenAndCloseAnotherWindow() {
+    QWidget dialog;
+    dialog.setGeometry(300, 200, 200, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(Activate(dialog));
+    dialog.close();
+    ASSERT_TRUE(Activate(m_view));
+  }
+
+  Display* m_display = nullptr;
+  QWidget m_view;
+  PointerEvents m_events;
+  POINT m_piece{};  // where piece 4 shows
+};
+using PlayInput_X11 = PlayInput;
+
+}  // namespace
+
+// ---- presses where they happened -----------------------------------------------------------
+// From the command helper onto the piece and pressed, all in one frame: the
+// press is the piece's, not the panel's the pointer has left.
+TEST_F(PlayInput_X11, APressRightAfterAMoveOffThePanelPicksThePiece) {
+  RestOnTheHelper();
+  MoveTo(m_piece);
+  Left(true);
+  RunFrame();
+  EXPECT_EQ(m_screen.State(), kPlayDragging);
+  EXPECT_EQ(Hand().m_heldPiece, &Piece(4));
+}
+
+// A dialog came and went with the pointer over the helper; one move onto
+// the piece, frames without motion, then the press: the piece's. The icon
+// bar's hover follows the same way: one jump from one icon to another
+// after a dialog shows the second icon's tooltip.
+TEST_F(PlayInput_X11, AfterADialogTheFirstMoveCountsAndThePressIsThePieces) {
+  RestOnTheHelper();
+  OpenAndCloseAnotherWindow();
+  MoveTo(m_piece);
+  RunFrames(3);
+  Left(true);
+  RunFrame();
+  EXPECT_EQ(m_screen.State(), kPlayDragging);
+  EXPECT_EQ(Hand().m_heldPiece, &Piece(4));
+  Left(false);
+  RunFrame();
+
+  auto centre = [&](int icon) {
+    const RECT& r = m_topBar.m_icons[icon].m_rect;
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  MoveTo(centre(0));
+  RunFrames(2);
+  ASSERT_EQ(m_topBar.m_hoveredIcon, 0);
+  OpenAndCloseAnotherWindow();
+  MoveTo(centre(5));
+  RunFrames(2);
+  EXPECT_EQ(m_topBar.m_hoveredIcon, 5);
+  EXPECT_FALSE(TextsOf(m_topBar.m_icons[5].m_tooltip).empty()) << "the tooltip of the icon under the pointer";
+  EXPECT_TRUE(TextsOf(m_topBar.m_icons[0].m_tooltip).empty()) << "the tooltip of the icon the pointer left";
+}
+
+// A press near the piece's lower edge and a drag down past it, all before
+// the next frame (a frame held long): the piece is picked where the press
+// was and comes along, instead of a rubber band where the pointer went.
+TEST_F(PlayInput_X11, AFrameHeldOverAPressAndADragStillPicksAndCarriesThePiece) {
+  const POINT a = ProjectToClient(Piece(4).m_currentPosition + D3DXVECTOR3(0, 12.5f, 0));
+  const POINT b = ProjectToClient(Piece(4).m_currentPosition - D3DXVECTOR3(0, 12.5f, 0));
+  const LONG height = std::abs(b.y - a.y);  // the piece's height on the screen
+  ASSERT_GT(height, 20);
+  const POINT press{m_piece.x, m_piece.y + height / 2 - 6};
+  MoveTo(press);
+  RunFrames(2);
+  const D3DXVECTOR3 before = Piece(4).m_currentPosition;
+  Left(true);
+  POINT at = press;
+  for (int step = 0; step < 4; ++step) {
+    at.y += height / 3;
+    MoveTo(at);
+  }
+  RunFrame();
+  ASSERT_EQ(m_screen.State(), kPlayDragging) << "the press became a rubber band";
+  EXPECT_EQ(Hand().m_heldPiece, &Piece(4));
+  const D3DXVECTOR3 moved = TableAt(at) - TableAt(press);
+  EXPECT_NEAR(Piece(4).m_currentPosition.x - before.x, moved.x, 0.5f);
+  EXPECT_NEAR(Piece(4).m_currentPosition.y - before.y, moved.y, 0.5f);
+}
