@@ -270,8 +270,7 @@ int CMainFrame::ShowCursor(bool show) {
     } else {
       // The motion goes on past the screen edges while the cursor is away.
       m_view->setCursor(Qt::BlankCursor);
-      const QPoint global = QCursor::pos();
-      g_Input.BeginRelativeMotion(POINT{global.x(), global.y()});
+      g_Input.BeginRelativeMotion();
     }
   }
   return m_cursorCount;

@@ -1,16 +1,21 @@
-// Sections: key mapping - the feed - CKVRInput
+// Sections: key mapping - the pointer - the feed - CKVRInput
 #include "platform/input/input.h"
 
 #include <QCursor>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+
+// xcb last: its names are C's.
+#include <xcb/xcb.h>
 
 CKVRInput g_Input;
 
@@ -155,6 +160,72 @@ static bool IsModifierKey(int key) {
          key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
+// ---- the pointer ---------------------------------------------------------------------
+namespace {
+
+// The X server's pointer on the toolkit's connection. The move is a warp
+// relative to the pointer's place when the server carries it out, so motion
+// that reaches the server between the query and the warp is kept.
+class X11Pointer : public IPointerDevice {
+ public:
+  explicit X11Pointer(xcb_connection_t* connection)
+      : m_connection(connection), m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root) {}
+  bool Place(POINT& device) override {
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr);
+    if (!reply) return false;
+    device = POINT{reply->root_x, reply->root_y};
+    std::free(reply);
+    return true;
+  }
+  void MoveBy(POINT device) override {
+    xcb_warp_pointer(m_connection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, static_cast<int16_t>(device.x),
+                     static_cast<int16_t>(device.y));
+    xcb_flush(m_connection);
+  }
+
+ private:
+  xcb_connection_t* m_connection;
+  xcb_window_t m_root;
+};
+
+// The toolkit's cursor, where there is no X server (its layout pixels times
+// the application's scale factor stand for device pixels).
+class ToolkitPointer : public IPointerDevice {
+ public:
+  bool Place(POINT& device) override {
+    const QPointF at = QPointF(QCursor::pos()) * qGuiApp->devicePixelRatio();
+    device = POINT{static_cast<LONG>(std::lround(at.x())), static_cast<LONG>(std::lround(at.y()))};
+    return true;
+  }
+  void MoveBy(POINT device) override {
+    const QPointF by = QPointF(device.x, device.y) / qGuiApp->devicePixelRatio();
+    QCursor::setPos(QCursor::pos() + by.toPoint());
+  }
+};
+
+IPointerDevice* g_pointerOverride = nullptr;
+
+IPointerDevice& Pointer() {
+  if (g_pointerOverride) return *g_pointerOverride;
+  static ToolkitPointer toolkit;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return toolkit;
+  static X11Pointer server(x11->connection());  // one X connection per process
+  return server;
+}
+
+// The whole layout pixels in `device` device pixels, rounded down.
+LONG LayoutPixels(LONG device, double scale) { return static_cast<LONG>(std::floor(double(device) / scale)); }
+
+}  // namespace
+
+ScopedPointerDevice::ScopedPointerDevice(IPointerDevice* device) : m_previous(g_pointerOverride) {
+  g_pointerOverride = device;
+}
+
+ScopedPointerDevice::~ScopedPointerDevice() { g_pointerOverride = m_previous; }
+
 // ---- the feed ------------------------------------------------------------------------
 // The event filter that keeps the live state between reads. CKVRInput
 // installs it on its window; tests may send events to that window. It never
@@ -167,7 +238,7 @@ class CKVRInputFeed : public QObject {
 
   // Copies the state into keys/mouse/places and starts the next interval.
   void Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPlaces& places);
-  void BeginRelativeMotion(QPoint globalAnchor);
+  void BeginRelativeMotion();
   void EndRelativeMotion();
   QWidget* Window() const { return m_window; }
 
@@ -177,7 +248,11 @@ class CKVRInputFeed : public QObject {
   // Keeps a button's release at `at`, after the interval's motion so far.
   void NoteRelease(int button, POINT at);
   void MoveTo(QPoint global);
-  void WarpBack();
+  // Relative motion: adds the pointer's way since the last read to the
+  // interval's motion and moves the pointer back by it.
+  void TakePointerMotion();
+  // The window's device pixels per layout pixel.
+  double Scale() const;
   // A global position in the window's layout pixels, as the view's cursor
   // is given (its logical position, rounded down; not device pixels).
   POINT LayoutPixel(QPointF global) const;
@@ -195,8 +270,9 @@ class CKVRInputFeed : public QObject {
   bool m_hasLast = false;
   QPoint m_last;
   bool m_relative = false;
-  QPoint m_anchor;
-  bool m_warpPending = false;
+  POINT m_reference{};     // device pixels: where relative motion counts from
+  POINT m_deviceMotion{};  // device pixels the pointer went since it began
+  POINT m_layoutMotion{};  // of that, the layout pixels already counted
 };
 
 CKVRInputFeed::CKVRInputFeed(QWidget* window) : m_window(window), m_active(window->isActiveWindow()) {
@@ -309,14 +385,8 @@ void CKVRInputFeed::ReleaseAll() {
 }
 
 void CKVRInputFeed::MoveTo(QPoint global) {
-  if (m_warpPending && global == m_anchor) {
-    // The move made by our own warp: the new reference, not a motion.
-    m_warpPending = false;
-    m_last = global;
-    m_hasLast = true;
-    return;
-  }
-  if (m_hasLast) {
+  // While relative, events only say where the pointer is: the reads count it.
+  if (m_hasLast && !m_relative) {
     m_dx += global.x() - m_last.x();
     m_dy += global.y() - m_last.y();
   }
@@ -333,6 +403,7 @@ POINT CKVRInputFeed::LayoutPixel(QPointF global) const {
 void CKVRInputFeed::Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPlaces& places) {
   std::memset(keys, 0, sizeof keys);
   mouse = DIMOUSESTATE2{};
+  if (m_relative) TakePointerMotion();
   places = m_places;
   // The next interval's motion all comes after what this one saw.
   m_edges = 0;
@@ -353,24 +424,59 @@ void CKVRInputFeed::Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPla
   std::memset(m_keyLatched, 0, sizeof m_keyLatched);
   std::memset(m_buttonLatched, 0, sizeof m_buttonLatched);
   m_dx = m_dy = m_wheel = 0;
-  if (m_active && m_relative) WarpBack();
 }
 
-void CKVRInputFeed::WarpBack() {
-  if (!m_hasLast || m_last == m_anchor) return;
-  m_warpPending = true;
-  QCursor::setPos(m_anchor);
+void CKVRInputFeed::TakePointerMotion() {
+  POINT at{};
+  if (!Pointer().Place(at)) return;
+  const POINT way{at.x - m_reference.x, at.y - m_reference.y};
+  if (!m_active) {
+    m_reference = at;  // what the pointer does for another window is not ours
+    return;
+  }
+  if (way.x != 0 || way.y != 0) Pointer().MoveBy(POINT{-way.x, -way.y});
+  m_deviceMotion.x += way.x;
+  m_deviceMotion.y += way.y;
+  const double scale = Scale();
+  const POINT layout{LayoutPixels(m_deviceMotion.x, scale), LayoutPixels(m_deviceMotion.y, scale)};
+  m_dx += layout.x - m_layoutMotion.x;
+  m_dy += layout.y - m_layoutMotion.y;
+  m_layoutMotion = layout;
+  // The interval's presses and releases come after all of its motion.
+  for (int b = 0; b < 8; ++b) {
+    if (m_places.pressRank[b] > 0) m_places.pressMotion[b] = POINT{m_dx, m_dy};
+    if (m_places.releaseRank[b] > 0) m_places.releaseMotion[b] = POINT{m_dx, m_dy};
+  }
 }
 
-void CKVRInputFeed::BeginRelativeMotion(QPoint globalAnchor) {
+double CKVRInputFeed::Scale() const {
+  const double scale = m_window ? m_window->devicePixelRatioF() : 1.0;
+  return scale > 0 ? scale : 1.0;
+}
+
+void CKVRInputFeed::BeginRelativeMotion() {
+  if (m_relative) return;
+  POINT at{};
+  if (!Pointer().Place(at)) return;
+  // The way from the last event's place to here is motion of this interval
+  // still: relative motion counts from here on.
+  const double scale = Scale();
+  const QPoint here(LayoutPixels(at.x, scale), LayoutPixels(at.y, scale));
+  if (m_hasLast && m_active) {
+    m_dx += here.x() - m_last.x();
+    m_dy += here.y() - m_last.y();
+  }
   m_relative = true;
-  m_anchor = globalAnchor;
-  m_warpPending = false;
+  m_reference = at;
+  m_deviceMotion = m_layoutMotion = POINT{};
 }
 
 void CKVRInputFeed::EndRelativeMotion() {
+  if (!m_relative) return;
   m_relative = false;
-  m_warpPending = false;
+  // Ordinary motion counts from where the pointer is now.
+  m_last = QCursor::pos();
+  m_hasLast = true;
 }
 
 // ---- CKVRInput ------------------------------------------------------------------------
@@ -394,8 +500,8 @@ void CKVRInput::Read() {
 
 void CKVRInput::Release() { m_feed.reset(); }
 
-void CKVRInput::BeginRelativeMotion(POINT globalAnchor) {
-  if (m_feed) m_feed->BeginRelativeMotion(QPoint(globalAnchor.x, globalAnchor.y));
+void CKVRInput::BeginRelativeMotion() {
+  if (m_feed) m_feed->BeginRelativeMotion();
 }
 
 void CKVRInput::EndRelativeMotion() {

@@ -37,13 +37,22 @@
 // see every event.
 //
 // Relative motion with a hidden cursor: between BeginRelativeMotion and
-// EndRelativeMotion each read puts the pointer back at the anchor, so the
-// motion goes on past the screen edges; the pointer move that the warp
-// itself causes is not counted. This needs a system that lets programs move
-// the pointer (X11, also Xvfb); where it cannot be moved (Wayland) the
-// motion simply stops at the screen edge.
+// EndRelativeMotion the motion is not taken from the events but from the
+// pointer itself. Each read asks the window system where the pointer is,
+// counts how far it went from the place relative motion began, and moves it
+// back by that much with a relative move (IPointerDevice). The motion that
+// comes between the question and the move back stays with the pointer and
+// is counted at the next read, so nothing is lost or counted twice however
+// the window system merges, delays or reorders its motion events (the move
+// back's own event, moves queued before it): they only say where the
+// pointer is. So the motion goes on past the screen edges. Device pixels
+// become layout pixels with the remainder kept for the next read. Presses
+// and releases of a read's interval in this mode come after all of its
+// motion. This needs a system that lets programs move the pointer (X11,
+// also Xvfb); where it cannot be moved (Wayland) the motion stops at the
+// screen edge.
 //
-// Sections: key codes - mouse state - key mapping - CKVRInput
+// Sections: key codes - mouse state - key mapping - the pointer - CKVRInput
 #include <memory>
 
 #include "platform/win_types.h"
@@ -129,6 +138,33 @@ BYTE KeyCodeFromNative(unsigned keycode);
 // synthetic ones): the key's place on a US keyboard; the left one of paired
 // keys. 0 for keys without a code.
 BYTE KeyCodeFromQtKey(int key, bool keypad);
+// ---- the pointer ---------------------------------------------------------------------
+// The window system's pointer as relative motion uses it, in the screen's
+// device pixels. The real one speaks to the X server on the toolkit's own
+// connection (a query, and a warp relative to where the pointer is then);
+// without X it goes through the toolkit's cursor. A test puts in its own
+// with ScopedPointerDevice.
+class IPointerDevice {
+ public:
+  virtual ~IPointerDevice() = default;
+  // Where the pointer is now; false when that cannot be told.
+  virtual bool Place(POINT& device) = 0;
+  // Moves the pointer by an offset from wherever it is when the move is made.
+  virtual void MoveBy(POINT device) = 0;
+};
+
+// Puts `device` in place of the real pointer while it lives (not owned).
+class ScopedPointerDevice {
+ public:
+  explicit ScopedPointerDevice(IPointerDevice* device);
+  ~ScopedPointerDevice();
+  ScopedPointerDevice(const ScopedPointerDevice&) = delete;
+  ScopedPointerDevice& operator=(const ScopedPointerDevice&) = delete;
+
+ private:
+  IPointerDevice* m_previous;
+};
+
 // ---- CKVRInput ------------------------------------------------------------------------
 class CKVRInput {
  public:
@@ -145,8 +181,8 @@ class CKVRInput {
   void Read();
   // Stops feeding; both states keep their last values.
   void Release();
-  // Relative motion around a global screen point (see the top of the file).
-  void BeginRelativeMotion(POINT globalAnchor);
+  // Relative motion from where the pointer is (see the top of the file).
+  void BeginRelativeMotion();
   void EndRelativeMotion();
   // The cursor's position now, in the window's layout pixels (its logical
   // coordinates); (0, 0) without a window.

@@ -388,6 +388,11 @@ void DesktopSession::MoveTo(int x, int y) {
   Sync();
 }
 
+void DesktopSession::MoveBy(int dx, int dy) {
+  XTestFakeRelativeMotionEvent(m_display, dx, dy, CurrentTime);
+  Sync();
+}
+
 void DesktopSession::MoveSmoothly(int fromX, int fromY, int toX, int toY, int step) {
   const int dx = toX - fromX, dy = toY - fromY;
   const int longest = std::max(std::abs(dx), std::abs(dy));

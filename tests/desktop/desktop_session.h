@@ -121,6 +121,8 @@ class DesktopSession {
 
   // ---- input (XTest) -----------------------------------------------------------------------------
   void MoveTo(int x, int y);
+  // A move by an offset from wherever the pointer is, as a mouse sends it.
+  void MoveBy(int dx, int dy);
   // Moves in steps of at most `step` pixels, letting the server catch up
   // between them, as a hand on a mouse would.
   void MoveSmoothly(int fromX, int fromY, int toX, int toY, int step = 4);

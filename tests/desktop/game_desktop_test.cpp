@@ -76,6 +76,21 @@ class GameDesktop : public ::testing::Test {
     return testkit::WaitUntilStill([&] { return session->Grab(0, 0, 1280, 1024); }, 100, 5000);
   }
 
+  // From the start screen, "Create New Puzzle" and Return: true once the
+  // play screen shows (the start screen and the dialog gone).
+  bool OpenNewPuzzle(const WindowInfo& main) {
+    const int s = scale;
+    session->MoveSmoothly(main.x + 200 * s, main.y + 300 * s, main.x + 42 * s, main.y + 114 * s);
+    session->Click(1);
+    const std::optional<WindowInfo> dialog = session->WaitForWindow("Create new puzzle");
+    if (!dialog || !testkit::WaitUntil([&] { return session->ActiveWindow() == dialog->id; }, 10000))
+      return false;
+    session->Key("Return");
+    return testkit::WaitUntil(
+        [&] { return !StartScreenShows(main) && session->FindWindows("Create new puzzle").empty(); },
+        kStartMs);
+  }
+
   static const char* CurrentTest() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
   std::pair<int, int> ExitButton(const WindowInfo& main) const {
@@ -249,6 +264,8 @@ namespace {
 std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height) {
   const std::vector<unsigned> pixels = session.Grab(x, y, width, height);
   std::vector<double> rows(static_cast<size_t>(height), 0.0);
+  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+    return rows;  // off the screen
   for (int r = 0; r < height; ++r) {
     double sum = 0;
     for (int c = 0; c < width; ++c) {
@@ -285,15 +302,7 @@ TEST_F(GameDesktop_Desktop, ACameraDragAfterAPlainMoveDoesNotJump) {
   WindowInfo main;
   auto game = StartGame(&main);
   ASSERT_NE(main.id, 0u);
-  session->MoveSmoothly(main.x + 200, main.y + 300, main.x + 42, main.y + 114);  // "Create New Puzzle"
-  session->Click(1);
-  const std::optional<WindowInfo> dialog = session->WaitForWindow("Create new puzzle");
-  ASSERT_TRUE(dialog);
-  ASSERT_TRUE(testkit::WaitUntil([&] { return session->ActiveWindow() == dialog->id; }, 10000));
-  session->Key("Return");
-  // The play screen: the start screen's Exit button has gone, the dialog too.
-  const bool playing = testkit::WaitUntil(
-      [&] { return !StartScreenShows(main) && session->FindWindows("Create new puzzle").empty(); }, kStartMs);
+  const bool playing = OpenNewPuzzle(main);
   session->Screenshot("camera-drag-play-screen");
   ASSERT_TRUE(playing);
   const int bandX = main.x + 300, bandY = main.y + 420, bandW = 800, bandH = 560;
@@ -325,6 +334,60 @@ TEST_F(GameDesktop_Desktop, ACameraDragAfterAPlainMoveDoesNotJump) {
   EXPECT_GT(afterClick, 0);
   EXPECT_LE(std::abs(afterPlainMove - afterClick), std::max(40, afterClick))
       << "after a plain move " << afterPlainMove << " rows, after a click " << afterClick;
+}
+
+// A right-button drag of 60 px pans the view as far when the mouse sends it
+// as one move as when it sends twelve moves of 5 px 8 ms apart (a 125 Hz
+// mouse): one way in one move, back in twelve, the view is where it began.
+// On a small table at the desktop's factor 1 and 2, and on the largest
+// table, whose frames are long.
+TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
+  const struct { int factor, columns, rows; } runs[] = {{1, 4, 3}, {2, 4, 3}, {1, 51, 38}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(::testing::Message() << "factor " << run.factor << ", " << run.columns << " x " << run.rows);
+    const int s = scale = run.factor;
+    session = std::make_unique<DesktopSession>(1280 * s, s == 1 ? 1024 : 1600);
+    ASSERT_TRUE(session->Ok()) << session->Error();
+    if (s == 2) session->SetResources("Xft.dpi:\t192\n");
+    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" +
+                 std::to_string(run.columns) + "\nLastPuzzleSizeY=" + std::to_string(run.rows) + "\n");
+    WindowInfo main;
+    auto game = StartGame(&main);
+    ASSERT_NE(main.id, 0u);
+    ASSERT_TRUE(OpenNewPuzzle(main));
+    const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
+    const int bandW = main.width / 2, bandH = main.height / 2;
+    auto settled = [&] {
+      std::vector<double> last;
+      // Still for longer than a slow frame: the software renderer takes
+      // several tenths of a second for one of the largest table.
+      EXPECT_TRUE(testkit::WaitUntilStill([&] { return RowProfile(*session, bandX, bandY, bandW, bandH); },
+                                          2000, 90000, &last))
+          << "the view kept moving";
+      return last;
+    };
+    auto pan = [&](int moves, int step) {
+      session->MoveTo(main.x + main.width / 2, main.y + main.height * 3 / 5);
+      session->Press(3);
+      for (int i = 0; i < moves; ++i) {
+        session->MoveBy(0, step);
+        testkit::KeepRunningFor(8);
+      }
+      testkit::KeepRunningFor(100);
+      session->Release(3);
+    };
+    const std::vector<double> start = settled();
+    pan(1, -60);
+    const int there = std::abs(ProfileShift(start, settled()));
+    pan(12, 5);
+    const int left = std::abs(ProfileShift(start, settled()));
+    session->Screenshot("view-pan-paced-" + std::to_string(run.factor) + "-" + std::to_string(run.columns));
+    EXPECT_GT(there, 20);
+    EXPECT_LE(left, std::max(2.0, 0.1 * there))
+        << "one move took the view " << there << " rows, twelve left it " << left
+        << " rows from where it began";
+    EXPECT_TRUE(game->Running());
+  }
 }
 
 // The load dialog (F3) in French says its own words in French too: its

@@ -26,7 +26,19 @@ class RecordingGameHost : public IGameHost {
   POINT CursorPos() override { return m_cursor; }
   void PostCommand(UINT id) override { m_posted.push_back(id); }
   void MinimizeWindow() override { ++m_minimized; }
-  int ShowCursor(bool show) override { return m_cursorCount += show ? 1 : -1; }
+  // With m_relativeMotion, hiding the cursor turns the polled input's
+  // relative motion on and showing it again off, as the main window does.
+  int ShowCursor(bool show) override {
+    const bool wasShown = m_cursorCount >= 0;
+    m_cursorCount += show ? 1 : -1;
+    if (m_relativeMotion && wasShown != (m_cursorCount >= 0)) {
+      if (show)
+        g_Input.EndRelativeMotion();
+      else
+        g_Input.BeginRelativeMotion();
+    }
+    return m_cursorCount;
+  }
   void SetCursorPos(POINT layout) override {
     m_cursor = layout;
     m_cursorPuts.push_back(layout);
@@ -35,6 +47,7 @@ class RecordingGameHost : public IGameHost {
 
   HostWindow* m_window;
   int m_cursorCount = 0;
+  bool m_relativeMotion = false;
   std::vector<POINT> m_cursorPuts;
   int m_wheelLines = 3;
   bool m_inputWorks = true;

@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/camera.h"
@@ -23,6 +26,7 @@
 // Xlib last: its macros clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -32,9 +36,10 @@ class PointerEvents : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
     const QEvent::Type t = event->type();
-    if (t == QEvent::MouseMove || t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease) {
+    const bool press = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+    if (t == QEvent::MouseMove || press || t == QEvent::MouseButtonRelease) {
       m_last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-      if (t == QEvent::MouseButtonPress) ++m_presses;
+      if (press) ++m_presses;
       if (t == QEvent::MouseButtonRelease) ++m_releases;
     }
     return false;
@@ -87,7 +92,8 @@ class PlayInput : public PlayTest {
   // view has had the move when this returns.
   void MoveTo(POINT layout) {
     const QPoint global = m_view.mapToGlobal(QPoint(layout.x, layout.y));
-    XTestFakeMotionEvent(m_display, -1, global.x(), global.y(), CurrentTime);
+    const QPoint device = (QPointF(global) * m_view.devicePixelRatioF()).toPoint();  // the X server's pixels
+    XTestFakeMotionEvent(m_display, -1, device.x(), device.y(), CurrentTime);
     XSync(m_display, False);
     ASSERT_TRUE(testkit::WaitUntil([&] { return m_events.m_last == global; }, 5000))
         << "the move to " << layout.x << "," << layout.y << " did not arrive";
@@ -319,4 +325,89 @@ TEST_F(PlayInput_X11, TheBandAndTheViewTakeTheMovesBetweenPressAndReleaseInOneFr
   EXPECT_NEAR(camera.m_eye.x, expected.x, 1e-3f);
   EXPECT_NEAR(camera.m_eye.y, expected.y, 1e-3f);
   EXPECT_NEAR(camera.m_eye.z, expected.z, 1e-3f);
+}
+
+// ---- the view at a mouse's pace ------------------------------------------------------------
+namespace {
+// How far a right-button drag took the view: the pan's way on the table, the
+// turn's angle about the vertical, the zoom's change of height.
+struct ViewDrag {
+  const char* name;
+  KeySym modifier;  // NoSymbol: none
+  bool across;      // the motion goes right; else down
+  double (*measure)(const CKVRCamera& before, const CKVRCamera& after);
+};
+
+double Panned(const CKVRCamera& before, const CKVRCamera& after) {
+  const D3DXVECTOR3 way = after.m_eye - before.m_eye;
+  return D3DXVec3Length(&way);
+}
+double Turned(const CKVRCamera& before, const CKVRCamera& after) {
+  return std::abs(std::atan2(after.m_direction.y, after.m_direction.x) -
+                  std::atan2(before.m_direction.y, before.m_direction.x));
+}
+double Zoomed(const CKVRCamera& before, const CKVRCamera& after) {
+  return std::abs(after.m_eye.z - before.m_eye.z);
+}
+}  // namespace
+
+// The pan, the turn and the zoom with the right button move the view as far
+// when the mouse sends 60 px as one move as when it sends twelve moves of
+// 5 px 8 ms apart (a 125 Hz mouse), while frames run at their own pace: on
+// a small table at 60 frames a second and on the largest table with long
+// frames, during which the moves pile up. The cursor is hidden and the
+// pointer is moved back after each read, as in the game's window.
+TEST_F(PlayInput_X11, TheViewTakesEveryMoveOfADragAtAMousesPace) {
+  m_host.m_relativeMotion = true;
+  const ViewDrag drags[] = {
+      {"pan", NoSymbol, false, Panned},
+      {"turn", XK_Shift_L, true, Turned},
+      {"zoom", XK_Control_L, false, Zoomed},
+  };
+  const struct { int columns, rows, frameMs; } tables[] = {{4, 3, 16}, {51, 38, 150}};
+  for (const auto& table : tables) {
+    NewPuzzle(table.columns, table.rows);
+    const POINT middle{512, 420};
+    for (const ViewDrag& drag : drags) {
+      SCOPED_TRACE(::testing::Message() << drag.name << " on " << table.columns << " x " << table.rows);
+      // Each drag from where the last left the view: there and back.
+      auto dragBy = [&](int moves, int step, int apartMs) {
+        const CKVRCamera start = *g_Engine.Camera();
+        MoveTo(middle);
+        RunFrames(2);
+        const KeyCode key = drag.modifier == NoSymbol ? 0 : XKeysymToKeycode(m_display, drag.modifier);
+        if (key) XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        Right(true);
+        RunFrame();
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        for (int i = 0; i < moves; ++i) {
+          XTestFakeRelativeMotionEvent(m_display, drag.across ? step : 0, drag.across ? 0 : step,
+                                       CurrentTime);
+          XFlush(m_display);
+          QThread::msleep(static_cast<unsigned long>(apartMs));
+          if (sinceFrame.elapsed() >= table.frameMs) {
+            QCoreApplication::processEvents();
+            RunFrame();
+            sinceFrame.restart();
+          }
+        }
+        XSync(m_display, False);
+        QThread::msleep(50);
+        for (int i = 0; i < 3; ++i) {
+          QCoreApplication::processEvents();
+          RunFrame();
+        }
+        Right(false);
+        RunFrame();
+        if (key) XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XSync(m_display, False);
+        return drag.measure(start, *g_Engine.Camera());
+      };
+      const double once = dragBy(1, 60, 0);
+      const double paced = dragBy(12, -5, 8);
+      EXPECT_GT(once, 0.0);
+      EXPECT_NEAR(paced, once, 0.1 * once) << "one move " << once << ", twelve moves " << paced;
+    }
+  }
 }

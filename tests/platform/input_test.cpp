@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <sstream>
+#include <string>
 
 #include "platform/input/input.h"
 #include "pointer_moves.h"
@@ -325,24 +327,99 @@ TEST_F(Input_Offscreen, NothingIsReadBeforeCreateOrAfterRelease) {
 }
 
 // ---- relative motion ------------------------------------------------------------------------
-TEST_F(Input_Offscreen, TheMoveOfTheWarpBackIsNotCounted) {
+namespace {
+// The window system's pointer as a test plays it: the player's moves go
+// to it; the feed's reads ask where it is and move it back.
+class PlayedPointer : public IPointerDevice {
+ public:
+  explicit PlayedPointer(QPoint at) : m_at{at.x(), at.y()} {}
+  bool Place(POINT& device) override {
+    device = m_at;
+    return true;
+  }
+  void MoveBy(POINT device) override {
+    m_at.x += device.x;
+    m_at.y += device.y;
+  }
+  POINT m_at;
+};
+}  // namespace
+
+// The reads count every move of the player once, whatever events the
+// window system sends meanwhile and in whatever order: the move back's own
+// event alone, merged with the next move, late, or not at all, and moves
+// queued before a read that arrive after it. Script: "m<n>" the player
+// moves n pixels right; "e" an event at the pointer's place now; "q" an
+// event at its place before the last read (queued before the move back);
+// "r" a read, which must count the moves since the last read.
+TEST_F(Input_Offscreen, RelativeMotionCountsEachMoveOnceWhateverTheEventsSay) {
+  const struct {
+    const char* name;
+    const char* script;
+  } cases[] = {
+      {"the move back's event alone", "m30 e r e m5 e r"},
+      {"merged with the next move", "m30 e r m5 e r"},
+      {"late, after the next move", "m30 r m5 e q r m7 r"},
+      {"none at all", "m30 r m5 r m12 r"},
+      {"queued before the read, read after it", "m30 r q m5 e r q r"},
+      {"moves at a mouse's pace", "m5 e m5 e r m5 e m5 e m5 r e q m5 e r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QPoint anchor(200, 200);
+    ActivateWithPointerAt(anchor);
+    PlayedPointer pointer(anchor);
+    ScopedPointerDevice played(&pointer);
+    input.Read();
+    input.BeginRelativeMotion();
+    LONG moved = 0;
+    POINT beforeRead = pointer.m_at;
+    std::istringstream script(c.script);
+    for (std::string step; script >> step;) {
+      if (step[0] == 'm') {
+        const int n = std::stoi(step.substr(1));
+        pointer.m_at.x += n;
+        moved += n;
+      } else if (step == "e") {
+        Move(QPoint(pointer.m_at.x, pointer.m_at.y));
+      } else if (step == "q") {
+        Move(QPoint(beforeRead.x, beforeRead.y));
+      } else {
+        beforeRead = pointer.m_at;
+        input.Read();
+        EXPECT_EQ(input.m_mouseState.lX, moved) << "read after " << step;
+        EXPECT_EQ(input.m_mouseState.lY, 0);
+        EXPECT_EQ(pointer.m_at.x, anchor.x()) << "the pointer is back where relative motion began";
+        moved = 0;
+      }
+    }
+    input.EndRelativeMotion();
+  }
+}
+
+// While relative, a press or release of a read's interval comes after all
+// of its motion; after the end, events count again from where the pointer
+// is.
+TEST_F(Input_Offscreen, RelativeMotionPutsTheIntervalsButtonsAfterItsMotion) {
   const QPoint anchor(200, 200);
   ActivateWithPointerAt(anchor);
-  input.BeginRelativeMotion(POINT{anchor.x(), anchor.y()});
-  Move({230, 210});
-  input.Read();  // warps the pointer back to the anchor
-  EXPECT_EQ(input.m_mouseState.lX, 30);
-  EXPECT_EQ(input.m_mouseState.lY, 10);
-  Move({235, 212});  // real motion still queued before the warp's move
-  Move(anchor);      // the warp's move
-  Move({190, 200});
+  PlayedPointer pointer(anchor);
+  ScopedPointerDevice played(&pointer);
+  input.BeginRelativeMotion();
+  pointer.m_at.x += 20;
+  Mouse(QEvent::MouseButtonRelease, anchor, Qt::RightButton);
+  pointer.m_at.y += 6;
   input.Read();
-  EXPECT_EQ(input.m_mouseState.lX, 5 - 10);
-  EXPECT_EQ(input.m_mouseState.lY, 2);
+  EXPECT_EQ(input.m_mouseState.lX, 20);
+  EXPECT_EQ(input.m_mouseState.lY, 6);
+  EXPECT_EQ(input.m_buttonPlaces.releaseMotion[1].x, 20);
+  EXPECT_EQ(input.m_buttonPlaces.releaseMotion[1].y, 6);
   input.EndRelativeMotion();
-  Move(anchor);  // an ordinary move again
+  const QPoint now = QCursor::pos();
+  Move(now + QPoint(4, -3));
   input.Read();
-  EXPECT_EQ(input.m_mouseState.lX, 10);
+  EXPECT_EQ(input.m_mouseState.lX, 4);
+  EXPECT_EQ(input.m_mouseState.lY, -3);
 }
 
 TEST(Input_X11, MotionGoesOnPastTheAnchorWithThePointerWarpedBack) {
@@ -361,7 +438,7 @@ TEST(Input_X11, MotionGoesOnPastTheAnchorWithThePointerWarpedBack) {
   moves.WaitForMoveTo(anchor);  // the move there arrives and is read away
   input.Read();
 
-  input.BeginRelativeMotion(POINT{anchor.x(), anchor.y()});
+  input.BeginRelativeMotion();
   LONG dx = 0, dy = 0;
   for (int step = 0; step < 3; ++step) {  // 3 frames of (+30, +10): beyond where a fixed pointer would go
     QCursor::setPos(anchor + QPoint(30, 10));
