@@ -9,69 +9,68 @@ namespace {
 bool PolledButtonDown(int button) { return (g_Input.m_mouseState.rgbButtons[button] & 0x80) != 0; }
 }  // namespace
 
-// A press or release the dispatch hands on: where, after how much of the
-// frame's motion, and when in the frame's order.
+// A press or release the dispatch hands on: the feed's place of it (the
+// cursor when it kept none), with its motion counted from the start of
+// what this dispatch hands on, the motion carried from the last frame
+// first.
 struct CGUIInterface::ButtonEdge {
   int button = 0;
   bool down = false;
-  POINT at{};
-  POINT motion{};  // the frame's motion before it
-  int rank = 0;    // 0: from an earlier interval, or written by hand
+  ButtonEdgePlace place;
 
-  // The polled state's edge of a button; the cursor's place when it has none.
-  ButtonEdge(int b, bool isDown, POINT cursor) : button(b), down(isDown), at(cursor) {
+  ButtonEdge(int b, bool isDown, POINT cursor, POINT carried) : button(b), down(isDown) {
     const MouseButtonPlaces& p = g_Input.m_buttonPlaces;
-    if (!(isDown ? p.hasPress[b] : p.hasRelease[b])) return;
-    at = isDown ? p.press[b] : p.release[b];
-    motion = isDown ? p.pressMotion[b] : p.releaseMotion[b];
-    rank = isDown ? p.pressRank[b] : p.releaseRank[b];
+    place = isDown ? p.press[b] : p.release[b];
+    if (!place.known) place = ButtonEdgePlace{cursor, false, POINT{}, 0};
+    if (place.rank > 0) place.motion = POINT{carried.x + place.motion.x, carried.y + place.motion.y};
   }
 };
 
 void CGUIInterface::DispatchMouseInput() {
   m_cursor = GameHost().CursorPos();
   const DIMOUSESTATE2& mouse = g_Input.m_mouseState;
-  ButtonEdge edges[2]{{0, false, m_cursor}, {1, false, m_cursor}};
-  int count = 0;
-  if (PolledButtonDown(0) != m_leftDown) edges[count++] = ButtonEdge(0, !m_leftDown, m_cursor);
-  if (PolledButtonDown(1) != m_rightDown) edges[count++] = ButtonEdge(1, !m_rightDown, m_cursor);
-  if (count == 2 && edges[1].rank < edges[0].rank) std::swap(edges[0], edges[1]);
   // The motion carried from the last frame came before all of this one's.
-  POINT done{-m_carried.x, -m_carried.y};
+  const POINT carried = m_carried;
+  const POINT total{carried.x + mouse.lX, carried.y + mouse.lY};
   m_carried = POINT{};
+  ButtonEdge edges[2]{{0, false, m_cursor, carried}, {1, false, m_cursor, carried}};
+  int count = 0;
+  if (PolledButtonDown(0) != m_leftDown) edges[count++] = ButtonEdge(0, !m_leftDown, m_cursor, carried);
+  if (PolledButtonDown(1) != m_rightDown) edges[count++] = ButtonEdge(1, !m_rightDown, m_cursor, carried);
+  if (count == 2 && edges[1].place.rank < edges[0].place.rank) std::swap(edges[0], edges[1]);
+  POINT done{};  // of the total, what has been handed on
   for (int i = 0; i < count; ++i) {
     m_leftReleaseToCome = i + 1 < count && edges[i + 1].button == 0 && !edges[i + 1].down;
     DispatchEdge(edges[i], done);
   }
   m_leftReleaseToCome = false;
-  const int wheel = mouse.lZ;
   if (const int b = ReleaseStillToCome(); b >= 0) {
     // The button went up again within the frame but reads as down until
     // the next: the pointer stays where it went up, the motion after waits.
-    const ButtonEdge release(b, false, m_cursor);
+    const ButtonEdge release(b, false, m_cursor, carried);
     MoveWith(release, done);
-    m_carried = POINT{mouse.lX - done.x, mouse.lY - done.y};
-    OnPointerAt(release.at.x, release.at.y);
+    m_carried = POINT{total.x - done.x, total.y - done.y};
+    OnPointerAt(release.place.at.x, release.place.at.y);
   } else {
     OnPointerAt(m_cursor.x, m_cursor.y);
-    const LONG restX = mouse.lX - done.x, restY = mouse.lY - done.y;
+    const LONG restX = total.x - done.x, restY = total.y - done.y;
     if (restX != 0 || restY != 0) OnMouseMove(m_cursor.x, m_cursor.y, restX, restY);
   }
-  if (wheel != 0) OnMouseWheel(wheel);
+  if (mouse.lZ != 0) OnMouseWheel(mouse.lZ);
 }
 
 void CGUIInterface::MoveWith(const ButtonEdge& edge, POINT& motionDone) {
-  if (edge.rank == 0) return;  // it came before this frame's motion
-  const LONG dx = edge.motion.x - motionDone.x, dy = edge.motion.y - motionDone.y;
-  motionDone = edge.motion;
+  if (edge.place.rank == 0) return;  // it came before this frame's motion
+  const LONG dx = edge.place.motion.x - motionDone.x, dy = edge.place.motion.y - motionDone.y;
+  motionDone = edge.place.motion;
   if (dx == 0 && dy == 0) return;
-  OnPointerAt(edge.at.x, edge.at.y);
-  OnMouseMove(edge.at.x, edge.at.y, dx, dy);
+  OnPointerAt(edge.place.at.x, edge.place.at.y);
+  OnMouseMove(edge.place.at.x, edge.place.at.y, dx, dy);
 }
 
 void CGUIInterface::DispatchEdge(const ButtonEdge& edge, POINT& motionDone) {
   MoveWith(edge, motionDone);
-  const POINT at = edge.at;
+  const POINT at = edge.place.at;
   bool& flag = edge.button == 0 ? m_leftDown : m_rightDown;
   flag = edge.down;
   OnPointerAt(at.x, at.y);
@@ -86,8 +85,8 @@ int CGUIInterface::ReleaseStillToCome() const {
   int first = -1;
   for (int b : {0, 1}) {
     const bool down = b == 0 ? m_leftDown : m_rightDown;
-    if (!down || p.releaseRank[b] <= p.pressRank[b]) continue;
-    if (first < 0 || p.releaseRank[b] < p.releaseRank[first]) first = b;
+    if (!down || p.release[b].rank <= p.press[b].rank) continue;
+    if (first < 0 || p.release[b].rank < p.release[first].rank) first = b;
   }
   return first;
 }

@@ -38,7 +38,9 @@ class CGUIInterface {
   virtual void OnRButtonDown(int /*x*/, int /*y*/) {}
   virtual void OnRButtonUp(int /*x*/, int /*y*/) {}
   virtual void OnMouseWheel(int /*delta*/) {}
-  // dx, dy: the polled relative motion of this frame.
+  // dx, dy: the relative motion since the last move call, the part of the
+  // frame's polled motion (and of the motion carried from the last frame)
+  // that came before the pointer reached (x, y).
   virtual void OnMouseMove(int /*x*/, int /*y*/, int /*dx*/, int /*dy*/) {}
   // The pointer is at (x, y): what the screen keeps of where the pointer is
   // (hover, the panels' cursors) follows; nothing is moved or dragged.
@@ -74,7 +76,8 @@ class CGUIInterface {
  private:
   struct ButtonEdge;
   // The move to the edge's place with the motion before it beyond
-  // motionDone, which then holds the edge's motion.
+  // motionDone (both counted from the start of the dispatch's motion),
+  // which then holds the edge's motion.
   void MoveWith(const ButtonEdge& edge, POINT& motionDone);
   // MoveWith, then the edge's press or release call.
   void DispatchEdge(const ButtonEdge& edge, POINT& motionDone);

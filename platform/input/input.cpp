@@ -343,10 +343,7 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
         NoteRelease(b, at);
       } else {
         Press(&m_buttonDown[b], &m_buttonLatched[b]);
-        m_places.press[b] = at;
-        m_places.hasPress[b] = true;
-        m_places.pressMotion[b] = POINT{m_dx, m_dy};
-        m_places.pressRank[b] = ++m_edges;
+        m_places.press[b] = ButtonEdgePlace{at, true, POINT{m_dx, m_dy}, ++m_edges};
       }
       break;
     }
@@ -366,10 +363,7 @@ void CKVRInputFeed::Press(bool* down, bool* latched) {
 }
 
 void CKVRInputFeed::NoteRelease(int button, POINT at) {
-  m_places.release[button] = at;
-  m_places.hasRelease[button] = true;
-  m_places.releaseMotion[button] = POINT{m_dx, m_dy};
-  m_places.releaseRank[button] = ++m_edges;
+  m_places.release[button] = ButtonEdgePlace{at, true, POINT{m_dx, m_dy}, ++m_edges};
 }
 
 void CKVRInputFeed::ReleaseAll() {
@@ -408,9 +402,11 @@ void CKVRInputFeed::Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPla
   // The next interval's motion all comes after what this one saw.
   m_edges = 0;
   for (int b = 0; b < 8; ++b) {
-    m_places.pressMotion[b] = m_places.releaseMotion[b] = POINT{};
-    m_places.pressRank[b] = m_places.releaseRank[b] = 0;
-    if (!m_active) places.pressMotion[b] = places.releaseMotion[b] = POINT{};  // no motion is read
+    for (ButtonEdgePlace* edge : {&m_places.press[b], &m_places.release[b]}) {
+      edge->motion = POINT{};
+      edge->rank = 0;
+    }
+    if (!m_active) places.press[b].motion = places.release[b].motion = POINT{};  // no motion is read
   }
   if (m_active) {
     for (int k = 0; k < 256; ++k)
@@ -443,10 +439,9 @@ void CKVRInputFeed::TakePointerMotion() {
   m_dy += layout.y - m_layoutMotion.y;
   m_layoutMotion = layout;
   // The interval's presses and releases come after all of its motion.
-  for (int b = 0; b < 8; ++b) {
-    if (m_places.pressRank[b] > 0) m_places.pressMotion[b] = POINT{m_dx, m_dy};
-    if (m_places.releaseRank[b] > 0) m_places.releaseMotion[b] = POINT{m_dx, m_dy};
-  }
+  for (int b = 0; b < 8; ++b)
+    for (ButtonEdgePlace* edge : {&m_places.press[b], &m_places.release[b]})
+      if (edge->rank > 0) edge->motion = POINT{m_dx, m_dy};
 }
 
 double CKVRInputFeed::Scale() const {

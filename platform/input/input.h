@@ -104,28 +104,28 @@ struct DIMOUSESTATE2 {
 };
 static_assert(sizeof(DIMOUSESTATE2) == 20);
 
-// Where the pointer was at each button's last press and last release, in
-// the window's layout pixels (the unit of the view's cursor: the logical
-// position in the window, rounded down; not device pixels). A place is kept
-// until the next press or release of its button, so the release of a click
-// shorter than a frame, read one frame after its press, still has its own.
-// A button the feed has not seen pressed (or released) has no place: input
-// written by hand has none, and its users take the cursor instead.
-// For a press or release of the interval a read covers, *Motion is the part
-// of that read's motion (lX, lY) that came before it, its own move to its
-// place included, and *Rank its place in the interval's order of presses
-// and releases (1 the first). Both are zero for one from an earlier
-// interval (the release of a click shorter than a frame, read a frame
-// later) and for one without a place.
+// One press or release of a button as the feed kept it. Where the pointer
+// was (in the window's layout pixels: the view's cursor unit, the logical
+// position in the window rounded down; not device pixels), kept until the
+// next press or release of its button, so the release of a click shorter
+// than a frame, read one frame after its press, still has its own. One the
+// feed has not seen (input written by hand) is not known, and its users
+// take the cursor instead. For one of the interval a read covers, `motion`
+// is the part of that read's motion (lX, lY) that came before it, its own
+// move to its place included, and `rank` its place in the interval's order
+// of presses and releases (1 the first); both are zero for one from an
+// earlier interval and for one not known.
+struct ButtonEdgePlace {
+  POINT at{};
+  bool known = false;
+  POINT motion{};
+  int rank = 0;
+};
+
+// Each button's last press and last release.
 struct MouseButtonPlaces {
-  POINT press[8] = {};
-  POINT release[8] = {};
-  bool hasPress[8] = {};
-  bool hasRelease[8] = {};
-  POINT pressMotion[8] = {};
-  POINT releaseMotion[8] = {};
-  int pressRank[8] = {};
-  int releaseRank[8] = {};
+  ButtonEdgePlace press[8];
+  ButtonEdgePlace release[8];
 };
 
 // ---- key mapping -------------------------------------------------------------------

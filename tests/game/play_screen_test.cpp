@@ -41,10 +41,7 @@ constexpr POINT kBareTable{512, 384};  // the middle of the ring of pieces
 // its rank in the interval (0: from an earlier one).
 void PutEdge(int button, bool down, POINT at, POINT motion, int rank) {
   MouseButtonPlaces& p = g_Input.m_buttonPlaces;
-  (down ? p.hasPress : p.hasRelease)[button] = true;
-  (down ? p.press : p.release)[button] = at;
-  (down ? p.pressMotion : p.releaseMotion)[button] = motion;
-  (down ? p.pressRank : p.releaseRank)[button] = rank;
+  (down ? p.press : p.release)[button] = ButtonEdgePlace{at, true, motion, rank};
 }
 
 class PlayScreenTest : public PlayTest {

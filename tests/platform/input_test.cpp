@@ -215,12 +215,12 @@ TEST_F(Input_Offscreen, PressesAndReleasesKeepWhereTheyHappened) {
   Move({120, 130});
   input.Read();
   EXPECT_EQ(input.m_mouseState.rgbButtons[0], 0x80);
-  ASSERT_TRUE(places.hasPress[0]);
-  EXPECT_EQ(place(places.press[0]), client({60, 70}));
+  ASSERT_TRUE(places.press[0].known);
+  EXPECT_EQ(place(places.press[0].at), client({60, 70}));
   input.Read();
   EXPECT_EQ(input.m_mouseState.rgbButtons[0], 0);
-  ASSERT_TRUE(places.hasRelease[0]);
-  EXPECT_EQ(place(places.release[0]), client({100, 110}));
+  ASSERT_TRUE(places.release[0].known);
+  EXPECT_EQ(place(places.release[0].at), client({100, 110}));
   // A button let go by the window losing the activation is released where
   // the pointer was last seen.
   Mouse(QEvent::MouseButtonPress, {30, 40}, Qt::RightButton);
@@ -228,8 +228,8 @@ TEST_F(Input_Offscreen, PressesAndReleasesKeepWhereTheyHappened) {
   Deactivate();
   input.Read();
   EXPECT_EQ(input.m_mouseState.rgbButtons[1], 0);
-  EXPECT_EQ(place(places.release[1]), client({35, 45}));
-  EXPECT_FALSE(places.hasPress[2]);  // never pressed: no place
+  EXPECT_EQ(place(places.release[1].at), client({35, 45}));
+  EXPECT_FALSE(places.press[2].known);  // never pressed: no place
 }
 
 // Each press and release of a read's interval keeps how much of the read's
@@ -249,20 +249,20 @@ TEST_F(Input_Offscreen, PressesAndReleasesKeepTheMotionBeforeThemAndTheirOrder) 
   Move({90, 80});
   input.Read();
   EXPECT_EQ(Pair(input.m_mouseState.lX, input.m_mouseState.lY), Pair(40, 30));
-  EXPECT_EQ(pair(places.pressMotion[0]), Pair(10, 20));
-  EXPECT_EQ(pair(places.pressMotion[1]), Pair(20, 25));
-  EXPECT_EQ(pair(places.releaseMotion[0]), Pair(30, 25));
-  EXPECT_EQ(places.pressRank[0], 1);
-  EXPECT_EQ(places.pressRank[1], 2);
-  EXPECT_EQ(places.releaseRank[0], 3);
+  EXPECT_EQ(pair(places.press[0].motion), Pair(10, 20));
+  EXPECT_EQ(pair(places.press[1].motion), Pair(20, 25));
+  EXPECT_EQ(pair(places.release[0].motion), Pair(30, 25));
+  EXPECT_EQ(places.press[0].rank, 1);
+  EXPECT_EQ(places.press[1].rank, 2);
+  EXPECT_EQ(places.release[0].rank, 3);
   Mouse(QEvent::MouseButtonRelease, {95, 85}, Qt::RightButton);
   input.Read();
   EXPECT_EQ(input.m_mouseState.rgbButtons[0], 0);  // the click's release is read now
-  EXPECT_EQ(pair(places.releaseMotion[0]), Pair(0, 0));
-  EXPECT_EQ(places.releaseRank[0], 0);
-  EXPECT_EQ(places.pressRank[0], 0);
-  EXPECT_EQ(pair(places.releaseMotion[1]), Pair(5, 5));
-  EXPECT_EQ(places.releaseRank[1], 1);
+  EXPECT_EQ(pair(places.release[0].motion), Pair(0, 0));
+  EXPECT_EQ(places.release[0].rank, 0);
+  EXPECT_EQ(places.press[0].rank, 0);
+  EXPECT_EQ(pair(places.release[1].motion), Pair(5, 5));
+  EXPECT_EQ(places.release[1].rank, 1);
 }
 
 TEST_F(Input_Offscreen, AutoRepeatIsIgnored) {
@@ -412,8 +412,8 @@ TEST_F(Input_Offscreen, RelativeMotionPutsTheIntervalsButtonsAfterItsMotion) {
   input.Read();
   EXPECT_EQ(input.m_mouseState.lX, 20);
   EXPECT_EQ(input.m_mouseState.lY, 6);
-  EXPECT_EQ(input.m_buttonPlaces.releaseMotion[1].x, 20);
-  EXPECT_EQ(input.m_buttonPlaces.releaseMotion[1].y, 6);
+  EXPECT_EQ(input.m_buttonPlaces.release[1].motion.x, 20);
+  EXPECT_EQ(input.m_buttonPlaces.release[1].motion.y, 6);
   input.EndRelativeMotion();
   const QPoint now = QCursor::pos();
   Move(now + QPoint(4, -3));
