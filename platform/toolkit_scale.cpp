@@ -1,12 +1,21 @@
+// Sections: toolkit scale - fitting the screen - the X server
 #include "platform/toolkit_scale.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 constexpr const char* kEveryScreen = "QT_SCALE_FACTOR";
 constexpr const char* kEachScreen = "QT_SCREEN_SCALE_FACTORS";
+constexpr double kBaseDpi = 96.0;  // the dpi of factor 1 on X11
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -14,15 +23,25 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-bool UsableFactor(std::string_view text) {
+// The whole of `text` as a number (spaces around it and a leading +
+// allowed); nullopt when it is none.
+template <typename Number>
+std::optional<Number> Parsed(std::string_view text) {
   text = Trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  double factor = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
-  return std::isfinite(factor) && factor >= kMinToolkitScale && factor <= kMaxToolkitScale;
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool UsableFactor(std::string_view text) {
+  const std::optional<double> factor = Parsed<double>(text);
+  return factor && std::isfinite(*factor) && *factor >= kMinToolkitScale && *factor <= kMaxToolkitScale;
 }
 }  // namespace
+
+// ---- toolkit scale -------------------------------------------------------------------------------
 
 bool UsableToolkitScale(std::string_view value, bool perScreen) {
   if (!perScreen) return UsableFactor(value);
@@ -50,4 +69,152 @@ void DropUnusableToolkitScale(const char* program, std::FILE* err) {
                  program, name, value, kMinToolkitScale, kMaxToolkitScale);
     ::unsetenv(name);
   }
+}
+
+// ---- fitting the screen --------------------------------------------------------------------------
+namespace {
+// The desktop's factor from its dpi, rounded by the policy's name (any
+// case; an unknown name passes it through, as no policy does).
+double RoundedDpiFactor(double raw, std::string_view policy) {
+  const auto is = [policy](const char* name) {
+    return policy.size() == std::char_traits<char>::length(name) &&
+           ::strncasecmp(policy.data(), name, policy.size()) == 0;
+  };
+  double rounded = raw;
+  if (is("Round"))
+    rounded = std::floor(raw + 0.5);
+  else if (is("Ceil"))
+    rounded = std::ceil(raw);
+  else if (is("Floor"))
+    rounded = std::floor(raw);
+  else if (is("RoundPreferFloor"))
+    rounded = raw - std::floor(raw) < 0.75 ? std::floor(raw) : std::ceil(raw);
+  return std::max(rounded, 1.0);
+}
+
+// The factor QT_SCREEN_SCALE_FACTORS gives the first screen: its first
+// entry that parses to a positive number, when that entry has no name.
+std::optional<double> FirstScreenFactor(std::string_view list) {
+  while (true) {
+    const std::size_t end = list.find(';');
+    const std::string_view entry = list.substr(0, end);
+    const std::size_t equals = entry.rfind('=');
+    const std::optional<double> factor =
+        Parsed<double>(equals == std::string_view::npos ? entry : entry.substr(equals + 1));
+    if (factor && *factor > 0.0) {
+      if (equals != std::string_view::npos) return std::nullopt;
+      return factor;
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    list.remove_prefix(end + 1);
+  }
+}
+}  // namespace
+
+double ToolkitScaleFor(const ToolkitScaleSources& sources) {
+  double screenFactor = 1.0;
+  if (const std::optional<double> given = FirstScreenFactor(sources.eachScreen)) {
+    screenFactor = *given;
+  } else if (Parsed<int>(sources.dpiScaling).value_or(1) > 0) {
+    const double dpi = sources.desktopDpi > 0 ? sources.desktopDpi : kBaseDpi;
+    screenFactor = RoundedDpiFactor(dpi / kBaseDpi, Trimmed(sources.roundingPolicy));
+  }
+  return Parsed<double>(sources.everyScreen).value_or(1.0) * screenFactor;
+}
+
+double FittingToolkitScale(double factor, PixelSize screen, PixelSize smallest) {
+  const double across = double(screen.width - kWindowFrameRoom.width) / std::max(smallest.width, 1);
+  const double down = double(screen.height - kWindowFrameRoom.height) / std::max(smallest.height, 1);
+  const double fits = std::floor(std::min(across, down) * 1000.0) / 1000.0;
+  if (factor <= fits) return factor;
+  return std::max(fits, std::min(factor, kMinToolkitScale));
+}
+
+// ---- the X server --------------------------------------------------------------------------------
+int DesktopDpiOf(std::string_view resources) {
+  constexpr std::string_view kKey = "Xft.dpi:\t";
+  int dpi = 0;
+  while (!resources.empty()) {
+    const std::size_t end = resources.find('\n');
+    const std::string_view line = resources.substr(0, end);
+    if (line.substr(0, kKey.size()) == kKey) {
+      const std::optional<double> value = Parsed<double>(line.substr(kKey.size()));
+      if (value && std::isfinite(*value) && std::abs(*value) < 1e6) dpi = int(std::lround(*value));
+    }
+    if (end == std::string_view::npos) break;
+    resources.remove_prefix(end + 1);
+  }
+  return dpi;
+}
+
+namespace {
+struct ScreenFacts {
+  PixelSize workArea;  // device pixels
+  int desktopDpi = 0;  // Xft.dpi; 0 when unset
+};
+
+// The screen less what the window manager keeps for panels (the first
+// desktop's _NET_WORKAREA, the same on every desktop under the usual
+// managers), as the toolkit's available area.
+PixelSize WorkArea(Display* display) {
+  const int screen = DefaultScreen(display);
+  PixelSize area{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
+  if (workArea == None) return area;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, RootWindow(display, screen), workArea, 0, 4, False,
+                                        XA_CARDINAL, &type, &format, &count, &after, &data);
+  if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
+    const auto* box = reinterpret_cast<const long*>(data);  // x, y, width, height
+    area.width = int(std::clamp(box[2], 1L, long(area.width)));
+    area.height = int(std::clamp(box[3], 1L, long(area.height)));
+  }
+  if (data) XFree(data);
+  return area;
+}
+
+// What the toolkit will find on the X server it is about to open; nullopt
+// when it will run on another platform or the server does not answer.
+std::optional<ScreenFacts> AskXServer() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return std::nullopt;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return std::nullopt;
+  const char* resources = XResourceManagerString(display);
+  const ScreenFacts facts{WorkArea(display), DesktopDpiOf(resources ? resources : "")};
+  XCloseDisplay(display);
+  return facts;
+}
+
+std::string_view Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+}  // namespace
+
+void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err) {
+  DropUnusableToolkitScale(program, err);
+  const std::optional<ScreenFacts> facts = AskXServer();
+  if (!facts) return;
+  const ToolkitScaleSources sources{facts->workArea,
+                                    facts->desktopDpi,
+                                    Variable(kEveryScreen),
+                                    Variable(kEachScreen),
+                                    Variable("QT_SCALE_FACTOR_ROUNDING_POLICY"),
+                                    Variable("QT_ENABLE_HIGHDPI_SCALING")};
+  const double factor = ToolkitScaleFor(sources);
+  const double fitting = FittingToolkitScale(factor, facts->workArea, smallest);
+  if (fitting >= factor) return;
+  const double every = Parsed<double>(sources.everyScreen).value_or(1.0);
+  char lowered[32];
+  std::snprintf(lowered, sizeof lowered, "%.9g", every * fitting / factor);
+  std::fprintf(err,
+               "%s: at a scale factor of %g the %d x %d screen holds less than the %d x %d pixels "
+               "the program needs; %g is used\n",
+               program, factor, facts->workArea.width, facts->workArea.height, smallest.width,
+               smallest.height, fitting);
+  ::setenv(kEveryScreen, lowered, 1);
 }

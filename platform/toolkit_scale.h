@@ -14,7 +14,32 @@
 // sold (7680 pixels wide) still hold 960 logical pixels, the width the
 // start screen and the dialogs are laid out for.
 //
-// Sections: toolkit scale
+// A usable factor can still be too large for the screen: QT_SCALE_FACTOR=8
+// on a screen 1280 pixels wide, or a desktop whose dpi (Xft.dpi 10000)
+// makes the toolkit's own factor a hundred, leaves a window of thousands
+// of pixels whose start screen and top bar lie off the screen. Before the
+// toolkit starts, the programs therefore ask the X server what the toolkit
+// will find there (the work area of the screen, the desktop's Xft.dpi),
+// work out the factor the toolkit will take from it and the environment,
+// and where the smallest layout a program needs (the game's smallest
+// window) would not fit the screen at that factor, lower QT_SCALE_FACTOR
+// so that the whole factor is the largest that fits, with one line on the
+// error output. The toolkit cannot take another factor once it runs (no
+// public call changes it), so this is done before, with the X server's own
+// answers and the toolkit's rules written out here: the desktop's factor
+// on X11 is Xft.dpi / 96 (96 when unset or not above 0), rounded by
+// QT_SCALE_FACTOR_ROUNDING_POLICY (the programs set no policy: the
+// toolkit's default passes it through) and never below 1; a factor of
+// QT_SCREEN_SCALE_FACTORS for the first screen replaces it; QT_SCALE_FACTOR
+// multiplies it (the value set there may be below kMinToolkitScale: at
+// Xft.dpi 10000 it is about 0.016). The first screen is the primary one,
+// where both programs open their windows. Two things only the toolkit
+// sees are left out: the names of the screens (a factor given as
+// "DP-1=2" is not matched) and the monitors inside the X screen (on a
+// desktop of several monitors the X screen spans them all, and the check
+// holds the factor to that).
+//
+// Sections: toolkit scale - fitting the screen
 #include <cstdio>
 #include <string_view>
 
@@ -35,3 +60,49 @@ bool UsableToolkitScale(std::string_view value, bool perScreen);
 // variables once, at its start); not thread-safe, as no environment
 // change is.
 void DropUnusableToolkitScale(const char* program, std::FILE* err = stderr);
+
+// ---- fitting the screen --------------------------------------------------------------------------
+// A width and a height in pixels; each use says of which kind.
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+// Room left on the screen for the window manager's frame round a window
+// (borders and title bar), in device pixels.
+inline constexpr PixelSize kWindowFrameRoom{16, 48};
+
+// What the toolkit takes its factor for the primary screen from: the
+// screen's work area in device pixels, the desktop's dpi (Xft.dpi; 0 when
+// unset) and the environment's settings (empty when unset).
+struct ToolkitScaleSources {
+  PixelSize screen;
+  int desktopDpi = 0;
+  std::string_view everyScreen;     // QT_SCALE_FACTOR
+  std::string_view eachScreen;      // QT_SCREEN_SCALE_FACTORS
+  std::string_view roundingPolicy;  // QT_SCALE_FACTOR_ROUNDING_POLICY
+  std::string_view dpiScaling;      // QT_ENABLE_HIGHDPI_SCALING
+};
+
+// The factor (device pixels per layout pixel) the toolkit will take for
+// the primary screen, by the rules above; settings that do not parse count
+// as unset, as in the toolkit.
+double ToolkitScaleFor(const ToolkitScaleSources& sources);
+
+// `factor` when `smallest` (layout pixels) and kWindowFrameRoom fit
+// `screen` (device pixels) at it; otherwise the largest factor that fits,
+// rounded down to a thousandth and not below kMinToolkitScale (a screen
+// too small even then gets that least readable factor).
+double FittingToolkitScale(double factor, PixelSize screen, PixelSize smallest);
+
+// The desktop's dpi in the X server's resources (RESOURCE_MANAGER), as the
+// toolkit reads it: the number after the last "Xft.dpi:<tab>" at a line's
+// start that is one, rounded; 0 when there is none.
+int DesktopDpiOf(std::string_view resources);
+
+// Drops the unusable settings (DropUnusableToolkitScale), then, when the X
+// server of DISPLAY answers and the toolkit will run on it (QT_QPA_PLATFORM
+// unset or xcb), lowers QT_SCALE_FACTOR where the factor would leave less
+// than `smallest` layout pixels (FittingToolkitScale), with one line on
+// `err`. Call it before the toolkit starts; not thread-safe.
+void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err = stderr);

@@ -23,6 +23,11 @@
 #include "support/support.h"
 
 namespace {
+// The smallest layout the game needs: its smallest window, the client area
+// and the menu bar above it (19 layout pixels with the usual font; room
+// for a somewhat larger one).
+constexpr PixelSize kSmallestGameWindow{CMainFrame::kMinClientWidth, CMainFrame::kMinClientHeight + 24};
+
 // Whether this start goes on: false when another game runs (it was raised,
 // or the player was told it does not respond).
 bool PassSingleInstanceGuard(SingleInstance& guard) {
@@ -47,7 +52,7 @@ bool PassSingleInstanceGuard(SingleInstance& guard) {
 int RunRavelleGame(int argc, char** argv) {
   KeepWithinAddressLimit();
   IgnoreFileSizeSignal();
-  DropUnusableToolkitScale("RavelleGame");
+  SettleToolkitScale("RavelleGame", kSmallestGameWindow);
   QApplication app(argc, argv);
   SetBuiltInStrings(&GameStrings());
   // Without an installation there is nothing to read: say where we looked.

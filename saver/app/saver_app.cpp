@@ -24,7 +24,10 @@
 
 namespace {
 const char* const kNotInitialised = "The screensaver could not be initialized.";
-}
+// The smallest layout the screen saver needs: its largest dialogs (the
+// picture folders, 742 x 421 layout pixels; the about box, 606 x 439).
+constexpr PixelSize kSmallestSaverLayout{750, 450};
+}  // namespace
 
 // ---- application ----------------------------------------------------------------------------
 CRavelleGameApp::CRavelleGameApp(ISaverWindowFactory* factory, ISystemSaverState* systemState)
@@ -124,7 +127,7 @@ int RunScreensaver(int argc, char** argv) {
     std::fprintf(stderr, "Ravelle: %s\n%s", launch.error.c_str(), SaverUsage("Ravelle").c_str());
     return 2;
   }
-  DropUnusableToolkitScale("Ravelle");
+  SettleToolkitScale("Ravelle", kSmallestSaverLayout);
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Ravelle");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "engine/engine.h"
 #include "platform/d3d9/gl/gl_host_widget.h"
+#include "platform/toolkit_scale.h"
 #include "saver/app/x11_windows.h"
 
 namespace {
@@ -164,6 +166,19 @@ class QtSaverWindow : public ISaverWindow {
   bool m_grabbed = false;
 };
 
+// The window to try the screen saver in: 1024 x 768 layout pixels, or the
+// same shape smaller where the screen's available area, less room for the
+// window manager's frame, holds less (at a large scale factor).
+QSize PlainWindowSize(const QScreen* screen) {
+  const QSize wanted(1024, 768);
+  if (!screen) return wanted;
+  const QSize room =
+      screen->availableGeometry().size() - QSize(kWindowFrameRoom.width, kWindowFrameRoom.height);
+  const double scale =
+      std::min({1.0, double(room.width()) / wanted.width(), double(room.height()) / wanted.height()});
+  return (QSizeF(wanted) * std::max(scale, 0.1)).toSize();
+}
+
 }  // namespace
 
 // ---- the factory ----------------------------------------------------------------------------
@@ -208,7 +223,7 @@ std::unique_ptr<ISaverWindow> QtSaverWindowFactory::CreatePlain(CHVNScreensaverW
                                                                 const std::string& title) {
   auto* widget = new SaverWidget(owner);
   widget->setWindowTitle(QString::fromStdString(title));
-  widget->resize(1024, 768);
+  widget->resize(PlainWindowSize(widget->screen()));
   widget->show();
   widget->FollowScreenChanges();
   return std::make_unique<QtSaverWindow>(widget, false, 0);

@@ -1,8 +1,13 @@
 // Both programs started with a scale factor in the environment that no
 // window can be drawn at: each drops it, says so in one line, and shows its
-// window at the desktop's own factor.
+// window at the desktop's own factor. And with a factor (the environment's
+// or the desktop's) too large for the screen: each lowers it, says so, and
+// its window fits the screen, the game's Exit button on it and working.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,5 +74,97 @@ TEST(ToolkitScale_Desktop, BothProgramsDropAnUnusableFactorAndShowTheirWindow) {
       program->Terminate();
       EXPECT_TRUE(program->WaitForExit(20000).has_value()) << "it did not end";
     }
+  }
+}
+
+namespace {
+struct LargeFactor {
+  const char* name;
+  int width, height;      // the screen
+  const char* resources;  // the desktop's X resources
+  std::map<std::string, std::string> env;
+  double kept;  // the factor the programs go on with
+};
+
+// The window's frame lies wholly on the screen.
+void ExpectOnScreen(DesktopSession& session, const WindowInfo& window, const LargeFactor& c) {
+  const WindowInfo framed = session.Framed(window.id);
+  EXPECT_GE(framed.x, 0);
+  EXPECT_GE(framed.y, 0);
+  EXPECT_LE(framed.x + framed.width, c.width) << framed.width << "x" << framed.height;
+  EXPECT_LE(framed.y + framed.height, c.height) << framed.width << "x" << framed.height;
+}
+
+// The game's start screen at factor `f`: its red Exit button in the bottom
+// left of the window, left of the white sign in its middle.
+std::pair<int, int> ExitButton(const WindowInfo& main, double f) {
+  return {main.x + int(40 * f), main.y + main.height - int(44 * f)};
+}
+bool ExitShows(DesktopSession& session, const WindowInfo& main, double f) {
+  const auto [x, y] = ExitButton(main, f);
+  const unsigned c = session.Pixel(x - int(19 * f), y);
+  const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xff);
+  return r > 150 && r > g + 80;
+}
+}  // namespace
+
+TEST(ToolkitScale_Desktop, AFactorTooLargeForTheScreenIsLoweredAndTheWindowsFit) {
+  if (!DesktopSession::Available()) GTEST_SKIP() << "Xvfb or openbox is missing";
+  const LargeFactor cases[] = {
+      {"factor-4", 1280, 1024, "", {{"QT_SCALE_FACTOR", "4"}}, 1.685},
+      {"factor-8", 1280, 1024, "", {{"QT_SCALE_FACTOR", "8"}}, 1.685},
+      {"dpi-10000", 1280, 1024, "Xft.dpi:\t10000\n", {}, 1.685},
+      {"factor-8-at-dpi-192", 2560, 1600, "Xft.dpi:\t192\n", {{"QT_SCALE_FACTOR", "8"}}, 2.961},
+  };
+  for (const LargeFactor& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopSession session(c.width, c.height);
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    session.SetResources(c.resources);
+    std::filesystem::create_directories(session.ConfigHome() + "/Halvorn");
+    std::ofstream(session.ConfigHome() + "/Halvorn/Ravelle.ini") << "[General]\nShowTutorialDialog=0\n";
+
+    auto game = session.Start("RavelleGame", {}, c.env);
+    WindowInfo main;
+    const bool shown = testkit::WaitUntil(
+        [&] {
+          for (const WindowInfo& w : session.WindowsOf(game->Pid()))
+            if (w.name == "Ravelle") main = w;
+          // maximised, its menu bar drawn (grey, not black), its start screen
+          // to the view's corner
+          const bool maximised = main.id && session.HasState(main.id, "_NET_WM_STATE_MAXIMIZED_VERT");
+          return (maximised && (session.Pixel(main.x + 3, main.y + 3) >> 16) > 200 &&
+                  session.Pixel(main.x + main.width - 4, main.y + main.height - 4) != 0 &&
+                  ExitShows(session, main, c.kept)) ||
+                 !game->Running();
+        },
+        kStartMs);
+    session.Screenshot(std::string("large-factor-") + c.name);
+    ASSERT_TRUE(shown && game->Running()) << main.width << "x" << main.height << "\n" << game->Log();
+    ExpectOnScreen(session, main, c);
+    EXPECT_EQ(Count(game->Log(), "is used"), 1) << game->Log();
+    const auto [x, y] = ExitButton(main, c.kept);
+    session.MoveSmoothly(x + 200, y - 200, x, y);
+    session.Click(1);
+    EXPECT_EQ(game->WaitForExit(20000), std::optional<int>(0)) << game->Log();
+
+    auto saver = session.Start("Ravelle", {"--window"}, c.env);
+    WindowInfo window;
+    ASSERT_TRUE(testkit::WaitUntil(
+        [&] {
+          const std::vector<WindowInfo> windows = session.WindowsOf(saver->Pid());
+          if (!windows.empty()) window = windows.front();
+          const bool drawn =
+              window.id && session.Pixel(window.x + window.width / 2, window.y + window.height / 4) != 0;
+          return drawn || !saver->Running();
+        },
+        kStartMs))
+        << saver->Log();
+    ASSERT_NE(window.id, 0u) << saver->Log();
+    session.Screenshot(std::string("large-factor-saver-") + c.name);
+    ExpectOnScreen(session, session.Info(window.id), c);
+    EXPECT_EQ(Count(saver->Log(), "is used"), 1) << saver->Log();
+    saver->Terminate();
+    EXPECT_TRUE(saver->WaitForExit(20000).has_value()) << "it did not end";
   }
 }

@@ -1,5 +1,6 @@
 // The scale settings of the environment that the programs drop before the
-// toolkit starts.
+// toolkit starts, and the factor they lower where the screen would not hold
+// the smallest layout a program needs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -70,6 +71,88 @@ TEST(ToolkitScale, UnusableSettingsLeaveTheEnvironmentWithOneLineEach) {
   }
   ::unsetenv("QT_SCALE_FACTOR");
   ::unsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+// The dpi the toolkit reads from the X server's resources (xrdb's lines).
+TEST(ToolkitScale, TheDesktopDpiIsTheLastXftDpiLineThatIsANumber) {
+  struct Case {
+    const char* resources;
+    int dpi;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"Xft.dpi:\t192\n", 192},
+      {"Xft.dpi:\t\t192", 192},
+      {"Xft.dpi:\t192.5\n", 193},
+      {"Xft.dpi:\t10000\n", 10000},
+      {"Xft.dpi: 192\n", 0},  // the toolkit wants the tab
+      {"*Xft.dpi:\t192\n", 0},
+      {"Xcursor.size:\t24\nXft.dpi:\t144\nXft.dpi:\t192\n", 192},
+      {"Xft.dpi:\t192\nXft.dpi:\tx\n", 192},
+      {"Xft.dpi:\t-5\n", -5},  // taken, and then worth nothing: 96
+      {"Xft.dpi:\t1e300\n", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DesktopDpiOf(c.resources), c.dpi) << c.resources;
+}
+
+// The factor the toolkit takes for a screen, and the one the programs keep
+// for the game's smallest window (750 x 524 layout pixels) on it.
+TEST(ToolkitScale, AFactorTooLargeForTheScreenIsLoweredToTheLargestThatFits) {
+  struct Case {
+    PixelSize screen;
+    int dpi;
+    const char* every;
+    const char* each;
+    const char* policy;
+    const char* dpiScaling;
+    double toolkit, kept;
+  };
+  constexpr PixelSize kSmallest{750, 524};
+  constexpr PixelSize kUsual{1280, 1024}, kLarge{2560, 1600};
+  const Case cases[] = {
+      // the environment's factor on a 96 dpi desktop: 1264 / 750 holds the width
+      {kUsual, 0, "", "", "", "", 1.0, 1.0},
+      {kUsual, 96, "1.5", "", "", "", 1.5, 1.5},
+      {kUsual, 0, "4", "", "", "", 4.0, 1.685},
+      {kUsual, 0, "8", "", "", "", 8.0, 1.685},
+      {kUsual, 0, "", "3;1", "", "", 3.0, 1.685},
+      {kUsual, 0, "2", ";1.5", "", "", 3.0, 1.685},
+      {kUsual, 0, "", "DP-1=3", "", "", 1.0, 1.0},  // a name only the toolkit can match
+      // the desktop's dpi, rounded by the policy, never below 1
+      {kUsual, 10000, "", "", "", "", 10000 / 96.0, 1.685},
+      {kUsual, 10000, "0.5", "", "", "", 5000 / 96.0, 1.685},
+      {kUsual, 144, "", "", "", "", 1.5, 1.5},
+      {kUsual, 144, "", "", "Round", "", 2.0, 1.685},
+      {kUsual, 144, "", "", "roundpreferfloor", "", 1.0, 1.0},
+      {kUsual, 168, "", "", "RoundPreferFloor", "", 2.0, 1.685},
+      {kUsual, 144, "", "", "Floor", "", 1.0, 1.0},
+      {kUsual, 120, "", "", "Ceil", "", 2.0, 1.685},
+      {kUsual, 48, "", "", "", "", 1.0, 1.0},
+      {kUsual, -5, "", "", "", "", 1.0, 1.0},
+      {kUsual, 192, "", "", "", "0", 1.0, 1.0},
+      {kUsual, 192, "", "1.25", "", "", 1.25, 1.25},  // the screen's factor replaces the desktop's
+      // a factor-2 desktop on a large screen: the height holds 1552 / 524
+      {kLarge, 192, "", "", "", "", 2.0, 2.0},
+      {kLarge, 192, "8", "", "", "", 16.0, 2.961},
+      // screens smaller than the layout: lowered below 1, never below a half
+      {{800, 600}, 0, "", "", "", "", 1.0, 1.0},
+      {{640, 480}, 0, "", "", "", "", 1.0, 0.824},
+      {{320, 240}, 0, "", "", "", "", 1.0, 0.5},
+      {{320, 240}, 0, "0.25", "", "", "", 0.25, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " dpi " << c.dpi << " '"
+                                    << c.every << "' '" << c.each << "' '" << c.policy << "'");
+    const double toolkit = ToolkitScaleFor({c.screen, c.dpi, c.every, c.each, c.policy, c.dpiScaling});
+    EXPECT_NEAR(toolkit, c.toolkit, 1e-9);
+    const double kept = FittingToolkitScale(toolkit, c.screen, kSmallest);
+    EXPECT_NEAR(kept, c.kept, 1e-9);
+    // what is kept never leaves less than the layout, unless at a half
+    if (kept > kMinToolkitScale) {
+      EXPECT_LE(kSmallest.width * kept + kWindowFrameRoom.width, c.screen.width);
+      EXPECT_LE(kSmallest.height * kept + kWindowFrameRoom.height, c.screen.height);
+    }
+  }
 }
 
 }  // namespace
