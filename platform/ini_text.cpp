@@ -249,13 +249,44 @@ QStringList UnescapedElements(const char* text, std::size_t size) {
   return Finished(list, current);
 }
 
-// A value's text as the programs read it; nullopt for a stored object.
+// How many arguments Qt's settings find in a geometry's "(...)" that
+// starts at open: one for each blank and each ')' after it.
+qsizetype ArgumentCount(const QString& element, qsizetype open) {
+  return element.sliced(open).count(u' ') + element.sliced(open).count(u')');
+}
+
+// What Qt's settings build of an element that starts with '@': its text,
+// or nullopt for a stored object. Only the exact forms are objects: one of
+// the known names with "(" after it and ")" at the end ("@Invalid()" whole,
+// a geometry with the right count of arguments); "@String(...)" is the
+// text inside; "@@" stands for one '@'; anything else is text as it is.
+std::optional<QString> ElementText(const QString& element) {
+  if (!element.startsWith(u'@')) return element;
+  if (element.endsWith(u')')) {
+    if (element.startsWith(u"@String(")) return element.sliced(8).chopped(1);
+    for (const char16_t* name : {u"@ByteArray(", u"@Variant(", u"@DateTime("})
+      if (element.startsWith(name)) return std::nullopt;
+    const struct {
+      const char16_t* name;
+      qsizetype open, arguments;
+    } geometries[] = {{u"@Rect(", 5, 4}, {u"@Size(", 5, 2}, {u"@Point(", 6, 2}};
+    for (const auto& g : geometries)
+      if (element.startsWith(g.name) && ArgumentCount(element, g.open + 1) == g.arguments)
+        return std::nullopt;
+    if (element == u"@Invalid()") return std::nullopt;
+  }
+  if (element.startsWith(u"@@")) return element.sliced(1);
+  return element;
+}
+
+// A value's text as the programs read it; nullopt for a stored object (in
+// a list, one is enough).
 std::optional<QString> DecodedValue(const char* text, std::size_t size) {
   QStringList elements = UnescapedElements(text, size);
   for (QString& element : elements) {
-    if (!element.startsWith(u'@')) continue;
-    if (element.size() < 2 || element.at(1) != u'@') return std::nullopt;
-    element.remove(0, 1);
+    std::optional<QString> plain = ElementText(element);
+    if (!plain) return std::nullopt;
+    element = std::move(*plain);
   }
   return elements.join(QStringLiteral(", "));
 }

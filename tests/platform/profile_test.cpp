@@ -96,7 +96,8 @@ TEST(MachineSettings, TheBuildTreeIsAnInstallation) {
 
 // Values stored as Qt types (written by some other program) would be built
 // while the file is read; some of them end a process that has no GUI. They
-// read as the default, and the values around them are kept.
+// read as the default, and the values around them are kept. A value that
+// only starts with '@' (a hand-edited title) is text, and stays.
 TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   std::ofstream(dir / "profile.ini")
       << "[General]\nLanguage=french\nA=@Rect(1 2 3 4)\n"
@@ -107,7 +108,7 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
          "\\x81\\x81\\x1\\0\\x19\\xce\\x2\\x9a\\0\\0\\0\\0IEND\\xae\\x42`\\x82)\n"
          "C=\"@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)\"\n"
          "D=\\x40Variant(\\0\\0\\0J\\0\\0)\nE=1, @Variant(\\0\\0\\0J\\0\\0)\nF=@@mail\n"
-         "H=\"\", @Variant(\\0\\0\\0J\\0\\0)\nI=\"a, @b\"\n"
+         "H=\"\", @Variant(\\0\\0\\0J\\0\\0)\nI=\"a, @b\"\nTitle=@home\nK=@Invalid()x\n"
          "[GameOptions]\nPieceCount=40\nG=@Size(1 2)\n";
   for (const char* key : {"A", "B", "C", "D", "E", "H"}) {
     EXPECT_EQ(ProfileGetString("", key, "dflt"), "dflt") << key;
@@ -115,6 +116,8 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   }
   EXPECT_EQ(ProfileGetString("", "F", ""), "@mail");  // an escaped '@' is text
   EXPECT_EQ(ProfileGetString("", "I", ""), "a, @b");  // so is one inside quotes
+  EXPECT_EQ(ProfileGetString("", "Title", ""), "@home");
+  EXPECT_EQ(ProfileGetString("", "K", ""), "@Invalid()x");
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetInt("GameOptions", "G", 3), 3);
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 40);
@@ -122,6 +125,10 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 60);
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetString("", "F", ""), "@mail");
+  EXPECT_EQ(ProfileGetString("", "Title", ""), "@home");
+  EXPECT_EQ(ProfileGetString("", "K", ""), "@Invalid()x");
+  EXPECT_EQ(ProfileGetString("", "A", "dflt"), "dflt");
+  EXPECT_EQ(testkit::ReadWholeFile(dir / "profile.ini").find("@Rect"), std::string::npos);
 }
 
 TEST_F(Profile, AQuoteHeldOpenOverANewlineDoesNotHideATypedValue) {
