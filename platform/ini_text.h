@@ -31,7 +31,11 @@
 // replaced, a new key goes after the last line of its section, a new
 // section at the end (the top level at the start). Every other line stays
 // byte for byte, except that lines holding stored objects are dropped.
-// Values are written as Qt's settings write them.
+// Keys, section names and values are written byte for byte as Qt's
+// settings write them: a value's characters as UTF-8 (those outside the
+// Basic Multilingual Plane too; bytes that are no UTF-8 as U+FFFD), a key's
+// other than letters, digits and "_-." as %XX or %UXXXX for each UTF-16
+// unit.
 #include <cstddef>
 #include <memory>
 #include <optional>

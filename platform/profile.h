@@ -12,7 +12,8 @@
 // stored as a Qt type ("@Variant(...)", "@Rect(1 2 3 4)"), which neither
 // program writes, reads as the default too, and the next write to the file
 // drops it; any other value that starts with '@' ("@home") is text, as Qt's
-// settings read it (platform/ini_text.h has the exact forms).
+// settings read it (platform/ini_text.h has the exact forms). Every
+// character of a text comes back as it was saved.
 //
 // Reading: each read (a single value, or a ProfileSnapshot for many) reads
 // the file whole, so it answers what the file holds at that moment, whatever

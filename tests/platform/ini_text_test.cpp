@@ -147,7 +147,9 @@ TEST(IniText, AChangeTouchesOnlyItsLines) {
 }
 
 // Every kind of text the programs store comes back the same, read here and
-// by Qt's reader; and what Qt's settings wrote reads the same here.
+// by Qt's reader; it is written byte for byte as Qt's settings write it;
+// and what Qt's settings wrote reads the same here. Keys and section names
+// too.
 TEST(IniText, ValuesRoundTripWithQtsSettings) {
   const std::string values[] = {
       "",
@@ -166,18 +168,31 @@ TEST(IniText, ValuesRoundTripWithQtsSettings) {
       "1f",
       "#hash",
       "[S]",
+      std::string("Urlaub ") + kPalm + " 2024",
+      kCjkB,
+      kFamily,
+      std::string("\"") + kPalm + "\", @" + kCjkB + "; " + kFamily + "\t",
+      std::string(" ") + kFamily + " ",
   };
+  const std::string keys[] = {"X", kPalm, std::string("a/") + kCjkB + kFamily, "\xC3\xA9 b"};
   testkit::TempDir dir;
-  for (const std::string& value : values) {
-    const std::string written = IniText("").WithValues({{"S", "X", value}});
-    EXPECT_EQ(IniText(written).Value("S", "X"), value) << written;
-    EXPECT_EQ(ReadByQt(written, "S/X"), value) << written;
+  int files = 0;
+  for (const std::string& key : keys) {
+    for (const std::string& value : values) {
+      const std::string what = key + "=" + value;
+      const std::string written = IniText("").WithValues({{kPalm, key, value}});
+      EXPECT_EQ(IniText(written).Value(kPalm, key), value) << written;
+      EXPECT_EQ(ReadByQt(written, std::string(kPalm) + "/" + key), value) << written;
 
-    const std::string file = dir / ("qt-" + std::to_string(&value - values) + ".ini");
-    {
-      QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
-      settings.setValue("S/X", QString::fromStdString(value));
+      const std::string file = dir / ("qt-" + std::to_string(++files) + ".ini");
+      {
+        QSettings settings(QString::fromStdString(file), QSettings::IniFormat);
+        settings.setValue(QString::fromStdString(std::string(kPalm) + "/" + key),
+                          QString::fromStdString(value));
+      }
+      const std::string byQt = testkit::ReadWholeFile(file);
+      EXPECT_EQ(written, byQt) << what;
+      EXPECT_EQ(IniText(byQt).Value(kPalm, key), value) << byQt;
     }
-    EXPECT_EQ(IniText(testkit::ReadWholeFile(file)).Value("S", "X"), value) << testkit::ReadWholeFile(file);
   }
 }

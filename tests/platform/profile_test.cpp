@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/data_file.h"
 #include "platform/profile.h"
@@ -484,6 +485,52 @@ TEST_F(Profile, OneChangeIsOneReplacementThatKeepsTheOthersValues) {
   EXPECT_EQ(now.GetInt("Screensaver", "ShowFPS", 0), 1);
   EXPECT_EQ(ProfileChange().Save(), ProfileFault::None);
   EXPECT_EQ(replacements.Count(), 1);  // saving nothing touches nothing
+}
+
+// A long list saved over a file that Qt's settings wrote is byte for byte
+// what Qt's settings make of the same change, whatever the texts hold:
+// accents, characters outside the BMP, joiners, quotes, escapes, bytes
+// that are no UTF-8.
+TEST_F(Profile, AListSavedOverQtsFileIsWhatQtWrites) {
+  const std::string texts[] = {
+      "Pictures",
+      "\xC3\xA9t\xC3\xA9 \xC3\xA0 Lyon",
+      "Urlaub \xF0\x9F\x8C\xB4 2024",
+      "\xF0\xA0\x80\x80\xF0\xA0\x80\x81",
+      "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+      " a, \"b\"; c=d\\e\t\x01"
+      "1f",
+      "@home",
+      "no UTF-8 \xFF\xC0\x80\xED\xA0\x80 end",
+  };
+  constexpr int kFolders = 1000;
+  const std::string file = dir / "profile.ini";
+  const std::string byQt = dir / "by-qt.ini";
+  const auto folder = [](int i) { return "ScreensaverFolders/Folder" + std::to_string(i); };
+  {
+    QSettings qt(QString::fromStdString(file), QSettings::IniFormat);
+    qt.setValue("Screensaver/ShowFPS", 1);
+    qt.setValue("ScreensaverFolders/Count", kFolders);
+    for (int i = 1; i <= kFolders; ++i)
+      qt.setValue(QString::fromStdString(folder(i)), "/old/" + QString::number(i));
+  }
+  std::filesystem::copy_file(file, byQt);
+  ProfileChange change;
+  change.SetInt("ScreensaverFolders", "Count", kFolders - 1);
+  {
+    QSettings qt(QString::fromStdString(byQt), QSettings::IniFormat);
+    qt.setValue("ScreensaverFolders/Count", kFolders - 1);
+    for (int i = 1; i <= kFolders; ++i) {
+      const std::string path =
+          "/home/p/" + texts[i % std::size(texts)] + std::string(std::size_t(i % 50), 'x');
+      change.SetString("ScreensaverFolders", "Folder" + std::to_string(i), path);
+      qt.setValue(QString::fromStdString(folder(i)), QString::fromStdString(path));
+    }
+  }
+  ASSERT_EQ(change.Save(), ProfileFault::None);
+  const std::string saved = testkit::ReadWholeFile(file);
+  EXPECT_TRUE(saved == testkit::ReadWholeFile(byQt)) << "the saved file differs from Qt's";
+  EXPECT_EQ(ProfileGetString("ScreensaverFolders", "Folder4", ""), "/home/p/" + texts[4] + "xxxx");
 }
 
 // A save that cannot be made answers why, at once unless the lock is held,
