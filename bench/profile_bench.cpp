@@ -9,8 +9,11 @@
 //   used again);
 // - ReadAllFoldersAfterAChange: the list after another program rewrote the
 //   profile (one parse of the new file is part of it);
+// - SaveOneValue: one value (the count) written into that file: one locked
+//   replacement of the file, what any save costs at least;
 // - SaveAllFolders: the list with one folder taken out, saved as OK in
-//   Manage Puzzle Images saves it (one locked replacement of the file).
+//   Manage Puzzle Images saves it (one locked replacement of the file); the
+//   goal is at most 3 times SaveOneValue.
 // Run by hand: build/bin/profile_bench (no display needed).
 #include <benchmark/benchmark.h>
 
@@ -114,6 +117,19 @@ void ReadAllFoldersAfterAChange(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadAllFoldersAfterAChange)->Unit(benchmark::kMillisecond);
+
+void SaveOneValue(benchmark::State& state) {
+  const BigProfile profile;
+  for (auto _ : state) {
+    state.PauseTiming();
+    profile.Write(0);
+    state.ResumeTiming();
+    if (!ProfileWriteInt(kSaverFoldersSection, "Count", kFolders))
+      state.SkipWithError("the value was not saved");
+  }
+  if (ReadUserImageFolders().size() != kFolders) state.SkipWithError("the folders did not read back");
+}
+BENCHMARK(SaveOneValue)->Unit(benchmark::kMillisecond);
 
 void SaveAllFolders(benchmark::State& state) {
   const BigProfile profile;

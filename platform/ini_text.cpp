@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -123,11 +125,16 @@ QString UnescapedKey(const QByteArray& key) {
   return result;
 }
 
-QByteArray EscapedKey(const QString& key) {
+// A key or section name as Qt's settings write it: '/' as '\', letters,
+// digits and "_-." as they are, every other UTF-16 unit as %XX or %UXXXX.
+std::string EscapedKey(std::string_view key) {
   static const char hex[] = "0123456789ABCDEF";
-  QByteArray out;
-  for (const QChar qch : key) {
-    const char16_t ch = qch.unicode();
+  const bool ascii =
+      std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const QString wide = ascii ? QString() : QString::fromUtf8(key.data(), qsizetype(key.size()));
+  std::string out;
+  out.reserve(key.size());
+  const auto add = [&](char16_t ch) {
     if (ch == u'/') {
       out += '\\';
     } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
@@ -141,7 +148,11 @@ QByteArray EscapedKey(const QString& key) {
       out += "%U";
       for (int shift = 12; shift >= 0; shift -= 4) out += hex[(ch >> shift) & 0xF];
     }
-  }
+  };
+  if (ascii)
+    for (const char c : key) add(char16_t(c));
+  else
+    for (const QChar c : wide) add(c.unicode());
   return out;
 }
 
@@ -249,31 +260,107 @@ QStringList UnescapedElements(const char* text, std::size_t size) {
   return Finished(list, current);
 }
 
-// A value's text as the programs read it; nullopt for a stored object.
+// How many arguments Qt's settings find in a geometry's "(...)" that
+// starts at open: one for each blank and each ')' after it.
+qsizetype ArgumentCount(const QString& element, qsizetype open) {
+  return element.sliced(open).count(u' ') + element.sliced(open).count(u')');
+}
+
+// What Qt's settings build of an element that starts with '@': its text,
+// or nullopt for a stored object. Only the exact forms are objects: one of
+// the known names with "(" after it and ")" at the end ("@Invalid()" whole,
+// a geometry with the right count of arguments); "@String(...)" is the
+// text inside; "@@" stands for one '@'; anything else is text as it is.
+std::optional<QString> ElementText(const QString& element) {
+  if (!element.startsWith(u'@')) return element;
+  if (element.endsWith(u')')) {
+    if (element.startsWith(u"@String(")) return element.sliced(8).chopped(1);
+    for (const char16_t* name : {u"@ByteArray(", u"@Variant(", u"@DateTime("})
+      if (element.startsWith(name)) return std::nullopt;
+    const struct {
+      const char16_t* name;
+      qsizetype open, arguments;
+    } geometries[] = {{u"@Rect(", 5, 4}, {u"@Size(", 5, 2}, {u"@Point(", 6, 2}};
+    for (const auto& g : geometries)
+      if (element.startsWith(g.name) && ArgumentCount(element, g.open + 1) == g.arguments)
+        return std::nullopt;
+    if (element == u"@Invalid()") return std::nullopt;
+  }
+  if (element.startsWith(u"@@")) return element.sliced(1);
+  return element;
+}
+
+// A value's text as the programs read it; nullopt for a stored object (in
+// a list, one is enough).
 std::optional<QString> DecodedValue(const char* text, std::size_t size) {
   QStringList elements = UnescapedElements(text, size);
   for (QString& element : elements) {
-    if (!element.startsWith(u'@')) continue;
-    if (element.size() < 2 || element.at(1) != u'@') return std::nullopt;
-    element.remove(0, 1);
+    std::optional<QString> plain = ElementText(element);
+    if (!plain) return std::nullopt;
+    element = std::move(*plain);
   }
   return elements.join(QStringLiteral(", "));
 }
 
-// A value as Qt's settings write a string.
-QByteArray EscapedValue(const QString& value) {
-  QString text = value.startsWith(u'@') ? u'@' + value : value;
-  QByteArray out;
-  bool needsQuotes = false, escapeNextIfHex = false;
-  for (const QChar qch : text) {
-    const char16_t ch = qch.unicode();
-    if (ch == ';' || ch == ',' || ch == '=') needsQuotes = true;
-    if (escapeNextIfHex && ch < 0x80 && HexDigit(char(ch)) >= 0) {
-      out += "\\x" + QByteArray::number(ch, 16);
+// Whether text is UTF-8 that decodes without a replacement character:
+// no stray, missing or overlong continuation bytes, no surrogates, nothing
+// above U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text) {
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    if (lead < 0xC2 || lead > 0xF4 || i + more >= text.size()) return false;
+    char32_t code = lead & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < kLeast[more] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// Appends text as Qt's settings write a string: its characters as UTF-8
+// (bytes that are no UTF-8 as the replacement character), control
+// characters, '"' and '\' escaped, quoted when it holds ';', ',' or '=' or
+// starts or ends with a blank; a leading '@' doubled.
+void AppendEscapedValue(std::string_view value, std::string& out) {
+  if (!IsWellFormedUtf8(value)) {
+    const QByteArray utf8 = QString::fromUtf8(value.data(), qsizetype(value.size())).toUtf8();
+    return AppendEscapedValue(std::string_view(utf8.data(), std::size_t(utf8.size())), out);
+  }
+  static const char hex[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  if (!value.empty() && value.front() == '@') out += '@';
+  bool escapeNextIfHex = false;
+  const auto addHex = [&](unsigned char ch) {
+    out += "\\x";
+    if (ch >= 16) out += hex[ch >> 4];
+    out += hex[ch & 15];
+  };
+  const auto plain = [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!escapeNextIfHex && plain(value[i])) {  // a run written as it is
+      const std::size_t end = std::find_if_not(value.begin() + i, value.end(), plain) - value.begin();
+      out.append(value, i, end - i);
+      i = end - 1;
+      continue;
+    }
+    const char c = value[i];
+    const unsigned char ch = static_cast<unsigned char>(c);
+    if (escapeNextIfHex && HexDigit(c) >= 0) {
+      addHex(ch);
       continue;
     }
     escapeNextIfHex = false;
-    switch (ch) {
+    switch (c) {
       case '\0':
         out += "\\0";
         escapeNextIfHex = true;
@@ -288,19 +375,33 @@ QByteArray EscapedValue(const QString& value) {
       case '"':
       case '\\':
         out += '\\';
-        out += char(ch);
+        out += c;
         break;
       default:
         if (ch <= 0x1F) {
-          out += "\\x" + QByteArray::number(ch, 16);
+          addHex(ch);
           escapeNextIfHex = true;
         } else {
-          out += QString(qch).toUtf8();
+          out += c;
         }
     }
   }
-  if (needsQuotes || (!out.isEmpty() && (out.front() == ' ' || out.back() == ' '))) out = '"' + out + '"';
-  return out;
+  const bool needsQuotes =
+      std::any_of(value.begin(), value.end(), [](char c) { return c == ';' || c == ',' || c == '='; });
+  const bool blankAtAnEnd = out.size() > start && (out[start] == ' ' || out.back() == ' ');
+  if (needsQuotes || blankAtAnEnd) {
+    out.insert(start, 1, '"');
+    out += '"';
+  }
+}
+
+// A key's line: "key=value", as Qt's settings write it.
+std::string LineText(std::string_view key, std::string_view value) {
+  std::string line = EscapedKey(key);
+  line.reserve(line.size() + value.size() + 8);
+  line += '=';
+  AppendEscapedValue(value, line);
+  return line;
 }
 
 }  // namespace
@@ -387,25 +488,29 @@ struct IniText::Placement {
 // section.
 IniText::Placement IniText::Place(const std::vector<IniSetting>& settings) const {
   const Parsed& p = *m_parsed;
-  std::map<std::string, QByteArray> valueOf;
-  for (const IniSetting& s : settings)
-    valueOf[KeyOf(s.section, s.entry)] = EscapedValue(QString::fromStdString(s.value));
-  const auto lineText = [&](const std::string& key, std::size_t prefixSize) {
-    return (EscapedKey(QString::fromStdString(key.substr(prefixSize))) + '=' + valueOf.at(key)).toStdString();
-  };
+  std::vector<std::string> keys;
+  keys.reserve(settings.size());
+  std::unordered_map<std::string_view, std::size_t> lastOf;  // key -> its last setting, until placed
+  lastOf.reserve(settings.size());
+  for (const IniSetting& s : settings) keys.push_back(KeyOf(s.section, s.entry));
+  for (std::size_t i = 0; i < keys.size(); ++i) lastOf[keys[i]] = i;
   Placement place;
-  for (const IniSetting& s : settings) {
-    const std::string key = KeyOf(s.section, s.entry);
-    if (!valueOf.count(key)) continue;  // placed already
-    const auto existing = p.entries.find(key);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string_view key = keys[i];
+    const auto last = lastOf.find(key);
+    if (last == lastOf.end()) continue;  // placed already
+    const std::string& value = settings[last->second].value;
+    lastOf.erase(last);
+    const auto existing = p.entries.find(keys[i]);
     if (existing != p.entries.end()) {
-      place.replacedAt[existing->second] = lineText(key, p.lines[existing->second].section.size());
+      const std::size_t line = existing->second;
+      place.replacedAt[line] = LineText(key.substr(p.lines[line].section.size()), value);
     } else {
-      const std::string prefix = PrefixOf(s.section);
-      if (!p.sectionEnds.count(prefix) && !place.added.count(prefix)) place.newSections.push_back(s.section);
-      place.added[prefix].push_back(lineText(key, prefix.size()));
+      const std::string prefix = PrefixOf(settings[i].section);
+      if (!p.sectionEnds.count(prefix) && !place.added.count(prefix))
+        place.newSections.push_back(settings[i].section);
+      place.added[prefix].push_back(LineText(key.substr(prefix.size()), value));
     }
-    valueOf.erase(key);
   }
   return place;
 }
@@ -415,14 +520,23 @@ std::string IniText::WithValues(const std::vector<IniSetting>& settings) const {
   const Placement place = Place(settings);
   const auto& replacedAt = place.replacedAt;
   const auto& added = place.added;
-  std::string out(m_bytes, 0, p.begin);
+  std::size_t newBytes = 0;
+  for (const auto& [line, text] : replacedAt) newBytes += text.size();
+  for (const auto& [section, lines] : added)
+    for (const std::string& text : lines) newBytes += text.size() + 1;
+  std::string out;
+  out.reserve(m_bytes.size() + newBytes + 64);  // 64: new section names, usually
+  out.assign(m_bytes, 0, p.begin);
   std::size_t copied = p.begin;
   const auto copyTo = [&](std::size_t at) {
     out.append(m_bytes, copied, at - copied);
     copied = at;
   };
   const auto addLines = [&](const std::string& section) {
-    for (const std::string& text : added.at(section)) out += text + '\n';
+    for (const std::string& text : added.at(section)) {
+      out += text;
+      out += '\n';
+    }
   };
   // A top level the file has not had yet comes first.
   if (added.count("") && !p.sectionEnds.count("")) {
@@ -473,9 +587,8 @@ std::string IniText::WithValues(const std::vector<IniSetting>& settings) const {
     if (out.size() > p.begin &&
         out.compare(out.size() - std::min<std::size_t>(2, out.size()), 2, "\n\n") != 0)
       out += '\n';
-    const QString name = QString::fromStdString(section);
-    const bool general = name.compare(QStringLiteral("general"), Qt::CaseInsensitive) == 0;
-    out += '[' + (general ? '%' + name.toUtf8() : EscapedKey(name)).toStdString() + "]\n";
+    const bool general = QString::fromStdString(section).compare(u"general", Qt::CaseInsensitive) == 0;
+    out += '[' + (general ? '%' + section : EscapedKey(section)) + "]\n";
     addLines(PrefixOf(section));
   }
   return out;

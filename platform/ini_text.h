@@ -18,15 +18,24 @@
 //   \x with hex digits, \ with octal digits, a backslash before a newline
 //   continues the line); bytes are UTF-8. An unquoted comma makes a list;
 //   spaces and tabs around an element are dropped outside quotes.
-// - A value that Qt would build as a stored object (an element whose text
-//   starts with one '@', as "@Variant(...)") reads as missing; "@@" at the
-//   start of an element reads as one '@'.
+// - A value that Qt builds as a stored object reads as missing (in a list,
+//   one such element is enough). Only the exact forms are stored objects:
+//   an element that starts with "@ByteArray(", "@Variant(" or "@DateTime("
+//   and ends with ')'; "@Rect(", "@Size(" or "@Point(" the same with 4, 2
+//   or 2 arguments (Qt counts one for each blank and each ')'); and
+//   "@Invalid()" whole. "@String(...)" reads as the text inside, "@@" at the
+//   start of an element as one '@'; every other element that starts with
+//   '@' ("@home", "@Invalid()x") is text as it is.
 //
 // Editing changes only the lines of the keys given: a key's (last) line is
 // replaced, a new key goes after the last line of its section, a new
 // section at the end (the top level at the start). Every other line stays
 // byte for byte, except that lines holding stored objects are dropped.
-// Values are written as Qt's settings write them.
+// Keys, section names and values are written byte for byte as Qt's
+// settings write them: a value's characters as UTF-8 (those outside the
+// Basic Multilingual Plane too; bytes that are no UTF-8 as U+FFFD), a key's
+// other than letters, digits and "_-." as %XX or %UXXXX for each UTF-16
+// unit.
 #include <cstddef>
 #include <memory>
 #include <optional>

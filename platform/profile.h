@@ -9,8 +9,11 @@
 // INI groups; the section "" holds values at the top level. Every read
 // passes its default, so a missing file, section or value is never an
 // error; a value that is not a whole number reads as the default. A value
-// stored as a Qt type ("@Variant(...)", "@Rect(...)"), which neither program
-// writes, reads as the default too, and the next write to the file drops it.
+// stored as a Qt type ("@Variant(...)", "@Rect(1 2 3 4)"), which neither
+// program writes, reads as the default too, and the next write to the file
+// drops it; any other value that starts with '@' ("@home") is text, as Qt's
+// settings read it (platform/ini_text.h has the exact forms). Every
+// character of a text comes back as it was saved.
 //
 // Reading: each read (a single value, or a ProfileSnapshot for many) reads
 // the file whole, so it answers what the file holds at that moment, whatever

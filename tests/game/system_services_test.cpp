@@ -101,6 +101,20 @@ TEST_F(SystemServices, ReportLines) {
   EXPECT_EQ(Lines(BuildSystemReport(5, 10, nullptr))[13], "Driver: ");
 }
 
+// The installation folder and the card's name are in the report whole,
+// whatever characters they hold.
+TEST_F(SystemServices, ReportKeepsTextsOfEveryKindWhole) {
+  for (const char* text : testkit::kTextsOfEveryKind) {
+    InstallAt(m_dir / text);
+    D3DADAPTER_IDENTIFIER9 id;
+    std::snprintf(id.Description, sizeof id.Description, "%s", text);
+    const std::vector<std::string> lines = Lines(BuildSystemReport(6, 1, &id));
+    ASSERT_EQ(lines.size(), 22u) << text;
+    EXPECT_EQ(lines[9], "Installation directory: " + (m_dir / text));
+    EXPECT_EQ(lines[14], std::string("Description: ") + text);
+  }
+}
+
 TEST_F(SystemServices, ReportFileIsPrivateAndNeverFollowsALink) {
   const std::string path = m_dir / "report.txt";
   ASSERT_TRUE(WritePrivateFile(path, "first, and longer\n"));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/data_file.h"
 #include "platform/profile.h"
@@ -96,7 +97,8 @@ TEST(MachineSettings, TheBuildTreeIsAnInstallation) {
 
 // Values stored as Qt types (written by some other program) would be built
 // while the file is read; some of them end a process that has no GUI. They
-// read as the default, and the values around them are kept.
+// read as the default, and the values around them are kept. A value that
+// only starts with '@' (a hand-edited title) is text, and stays.
 TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   std::ofstream(dir / "profile.ini")
       << "[General]\nLanguage=french\nA=@Rect(1 2 3 4)\n"
@@ -107,7 +109,7 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
          "\\x81\\x81\\x1\\0\\x19\\xce\\x2\\x9a\\0\\0\\0\\0IEND\\xae\\x42`\\x82)\n"
          "C=\"@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\x1\\x1\\x2\\x2\\x3\\x3\\0\\0)\"\n"
          "D=\\x40Variant(\\0\\0\\0J\\0\\0)\nE=1, @Variant(\\0\\0\\0J\\0\\0)\nF=@@mail\n"
-         "H=\"\", @Variant(\\0\\0\\0J\\0\\0)\nI=\"a, @b\"\n"
+         "H=\"\", @Variant(\\0\\0\\0J\\0\\0)\nI=\"a, @b\"\nTitle=@home\nK=@Invalid()x\n"
          "[GameOptions]\nPieceCount=40\nG=@Size(1 2)\n";
   for (const char* key : {"A", "B", "C", "D", "E", "H"}) {
     EXPECT_EQ(ProfileGetString("", key, "dflt"), "dflt") << key;
@@ -115,6 +117,8 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   }
   EXPECT_EQ(ProfileGetString("", "F", ""), "@mail");  // an escaped '@' is text
   EXPECT_EQ(ProfileGetString("", "I", ""), "a, @b");  // so is one inside quotes
+  EXPECT_EQ(ProfileGetString("", "Title", ""), "@home");
+  EXPECT_EQ(ProfileGetString("", "K", ""), "@Invalid()x");
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetInt("GameOptions", "G", 3), 3);
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 40);
@@ -122,6 +126,10 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 60);
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetString("", "F", ""), "@mail");
+  EXPECT_EQ(ProfileGetString("", "Title", ""), "@home");
+  EXPECT_EQ(ProfileGetString("", "K", ""), "@Invalid()x");
+  EXPECT_EQ(ProfileGetString("", "A", "dflt"), "dflt");
+  EXPECT_EQ(testkit::ReadWholeFile(dir / "profile.ini").find("@Rect"), std::string::npos);
 }
 
 TEST_F(Profile, AQuoteHeldOpenOverANewlineDoesNotHideATypedValue) {
@@ -477,6 +485,52 @@ TEST_F(Profile, OneChangeIsOneReplacementThatKeepsTheOthersValues) {
   EXPECT_EQ(now.GetInt("Screensaver", "ShowFPS", 0), 1);
   EXPECT_EQ(ProfileChange().Save(), ProfileFault::None);
   EXPECT_EQ(replacements.Count(), 1);  // saving nothing touches nothing
+}
+
+// A long list saved over a file that Qt's settings wrote is byte for byte
+// what Qt's settings make of the same change, whatever the texts hold:
+// accents, characters outside the BMP, joiners, quotes, escapes, bytes
+// that are no UTF-8.
+TEST_F(Profile, AListSavedOverQtsFileIsWhatQtWrites) {
+  const std::string texts[] = {
+      "Pictures",
+      "\xC3\xA9t\xC3\xA9 \xC3\xA0 Lyon",
+      "Urlaub \xF0\x9F\x8C\xB4 2024",
+      "\xF0\xA0\x80\x80\xF0\xA0\x80\x81",
+      "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+      " a, \"b\"; c=d\\e\t\x01"
+      "1f",
+      "@home",
+      "no UTF-8 \xFF\xC0\x80\xED\xA0\x80 end",
+  };
+  constexpr int kFolders = 1000;
+  const std::string file = dir / "profile.ini";
+  const std::string byQt = dir / "by-qt.ini";
+  const auto folder = [](int i) { return "ScreensaverFolders/Folder" + std::to_string(i); };
+  {
+    QSettings qt(QString::fromStdString(file), QSettings::IniFormat);
+    qt.setValue("Screensaver/ShowFPS", 1);
+    qt.setValue("ScreensaverFolders/Count", kFolders);
+    for (int i = 1; i <= kFolders; ++i)
+      qt.setValue(QString::fromStdString(folder(i)), "/old/" + QString::number(i));
+  }
+  std::filesystem::copy_file(file, byQt);
+  ProfileChange change;
+  change.SetInt("ScreensaverFolders", "Count", kFolders - 1);
+  {
+    QSettings qt(QString::fromStdString(byQt), QSettings::IniFormat);
+    qt.setValue("ScreensaverFolders/Count", kFolders - 1);
+    for (int i = 1; i <= kFolders; ++i) {
+      const std::string path =
+          "/home/p/" + texts[i % std::size(texts)] + std::string(std::size_t(i % 50), 'x');
+      change.SetString("ScreensaverFolders", "Folder" + std::to_string(i), path);
+      qt.setValue(QString::fromStdString(folder(i)), QString::fromStdString(path));
+    }
+  }
+  ASSERT_EQ(change.Save(), ProfileFault::None);
+  const std::string saved = testkit::ReadWholeFile(file);
+  EXPECT_TRUE(saved == testkit::ReadWholeFile(byQt)) << "the saved file differs from Qt's";
+  EXPECT_EQ(ProfileGetString("ScreensaverFolders", "Folder4", ""), "/home/p/" + texts[4] + "xxxx");
 }
 
 // A save that cannot be made answers why, at once unless the lock is held,

@@ -79,6 +79,14 @@ TEST_F(SaverInstall, UserFoldersThatCanBeReadFollowTheSampleFolder) {
   EXPECT_EQ(paths, (std::vector<std::string>{m_dir / "PuzzleSamples/s.png", m_dir / "mine/m.JPG"}));
 }
 
+// Folders of any name come back whole (an emoji in a folder's name, say).
+TEST_F(SaverInstall, FoldersOfEveryKindComeBackWhole) {
+  std::vector<std::string> folders;
+  for (const char* text : testkit::kTextsOfEveryKind) folders.push_back(m_dir / text);
+  ASSERT_TRUE(WriteUserImageFolders(folders));
+  EXPECT_EQ(ReadUserImageFolders(), folders);
+}
+
 // A shorter list replaces a longer one: the entries past its end are gone,
 // whatever count is read later.
 TEST_F(SaverInstall, StoringFewerFoldersLeavesNoneOfTheOldOnes) {

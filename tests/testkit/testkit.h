@@ -29,6 +29,18 @@ class TempDir {
 // A whole file's bytes ("" when it cannot be read).
 std::string ReadWholeFile(const std::string& path);
 
+// Texts of every kind a player may give a name or a folder, for tests that
+// each comes back whole: plain ASCII, accented, an emoji and a CJK ideograph
+// of extension B (outside the Basic Multilingual Plane: two UTF-16 units
+// each), and emoji joined by zero-width joiners (one character of five).
+inline constexpr const char* kTextsOfEveryKind[] = {
+    "Pictures 2024",
+    "\xC3\xA9t\xC3\xA9 \xC3\xA0 Z\xC3\xBCrich",
+    "Urlaub \xF0\x9F\x8C\xB4 2024",
+    "\xF0\xA0\x80\x80\xF0\xA0\x80\x81",
+    "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+};
+
 // Sets an environment variable while it lives; the old value (or none)
 // comes back after.
 class ScopedEnv {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+#include "testkit.h"
+
 namespace {
 
 // A 4 x 3 board with rotation: pieces 1 and 2 joined (both turned once),
@@ -65,6 +67,20 @@ TEST(SavedGame, RoundTripKeepsEveryValueBitForBit) {
     EXPECT_TRUE(SameBits(read.pieces[i].position.y, written.pieces[i].position.y));
   }
   EXPECT_EQ(read.playTime, written.playTime);  // a double, exactly
+}
+
+// The picture's path and the sample's name come back whole, whatever
+// characters they hold.
+TEST(SavedGame, TextsOfEveryKindComeBackWhole) {
+  for (const char* text : testkit::kTextsOfEveryKind) {
+    SavedGame g = SampleGame();
+    g.picturePath = std::string("/home/player/") + text + "/" + text + ".jpg";
+    g.sampleName = text;
+    SavedGame read;
+    ASSERT_EQ(ReadSavedGame(WriteSavedGame(g), read).status, SavedGameStatus::kOk) << text;
+    EXPECT_EQ(read.picturePath, g.picturePath);
+    EXPECT_EQ(read.sampleName, g.sampleName);
+  }
 }
 
 TEST(SavedGame, PiecesComeBackInIdOrderAndALargeBoardStaysSmall) {

@@ -83,6 +83,19 @@ TEST_F(SaverInstallEntry, FromAFolderWithBlanksTryExecNamesTheFileAndTheEntryIsV
   EXPECT_EQ(Read(report).find("error"), std::string::npos) << Read(report);
 }
 
+// A program in a folder of any name: the profile value and the entry name
+// it whole.
+TEST_F(SaverInstallEntry, ProgramPathsOfEveryKindComeBackWhole) {
+  for (const char* text : testkit::kTextsOfEveryKind) {
+    const std::string program = "/opt/" + std::string(text) + "/Ravelle";
+    ASSERT_TRUE(SetDesktopScreensaver(program)) << text;
+    EXPECT_EQ(ProfileGetString(kDesktopSaverSection, "ScreensaverPath", ""), program);
+    const std::string entry = Read(m_dir / "data/applications/screensavers/ravelle.desktop");
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=" + QuoteExecArgument(program) + " --root\n"), std::string::npos) << entry;
+  }
+}
+
 TEST_F(SaverInstallEntry, StringValuesEscapeWhatTheEntryRulesReserve) {
   const struct {
     const char* value;
