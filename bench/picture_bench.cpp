@@ -1,8 +1,8 @@
 // The texture loader against hostile and large pictures on the recording
 // device (no display): picture bombs (a few bytes declaring hundreds of
 // megapixels) must be refused in well under 0.5 s, and a large legitimate
-// photo must decode straight to the texture's size. Run one case under
-// /usr/bin/time -v to read its peak memory, e.g.
+// photo is decoded and resampled to its texture on the calling thread. Run
+// one case under /usr/bin/time -v to read its peak memory, e.g.
 //   /usr/bin/time -v build/bin/picture_bench --benchmark_filter=Bomb/0
 //
 // Sections: files - benchmarks - entry point
@@ -96,8 +96,8 @@ void Bomb(benchmark::State& state) {
 }
 BENCHMARK(Bomb)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// A 7000 x 5000 JPEG (35 megapixels): within the budget, decoded straight to
-// the 4096 x 4096 texture.
+// A 7000 x 5000 JPEG (35 megapixels): within the budget, decoded and
+// resampled to the 4096 x 4096 texture.
 void LargePhoto(benchmark::State& state) {
   for (auto _ : state)
     if (Load(Photo()) != D3D_OK) state.SkipWithError("the photo did not load");

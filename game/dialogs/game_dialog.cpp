@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "game/dialog_services.h"
+#include "platform/picture_scale.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "support/support.h"
@@ -55,7 +56,8 @@ PicturePreview FitPicturePreview(const QImage& image, int boxWidth, int boxHeigh
   FitRectKeepAspect(RECT{0, 0, out.width, out.height}, RECT{0, 0, boxWidth, boxHeight}, fitted);
   const int w = std::max<int>(1, fitted.right - fitted.left);
   const int h = std::max<int>(1, fitted.bottom - fitted.top);
-  out.preview = QPixmap::fromImage(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  out.preview =
+      QPixmap::fromImage(ConvertedPicture(ScaledPicture(image, w, h), PicturePixels::PremultipliedArgb32));
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRect>
 #include <QString>
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@
 
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/data_file.h"
+#include "platform/picture_scale.h"
 
 // ---- picture limits ------------------------------------------------------------------
 namespace {
@@ -88,6 +90,23 @@ HRESULT Open(const char* path, OpenPicture& picture) {
   return D3D_OK;
 }
 
+// Every picture is decoded at its own size, but for a JPEG at least twice
+// the texture's size on both sides: its decoder gives a half, a quarter or
+// an eighth of it straight away. That size is asked for exactly as the
+// decoder makes it (a clip of whole blocks, the right and bottom edges
+// short of a block dropped: less than a texel), so that the toolkit does
+// not resample the decoded picture itself (platform/picture_scale.h).
+void DecodeNoLargerThanNeeded(OpenPicture& picture, UINT w, UINT h) {
+  if (picture.format != "jpeg") return;
+  const int width = picture.size.width(), height = picture.size.height();
+  int share = 1;
+  while (share < 8 && UINT(width / (2 * share)) >= w && UINT(height / (2 * share)) >= h) share *= 2;
+  if (share == 1) return;
+  const QRect blocks(0, 0, width - width % share, height - height % share);
+  picture.reader.setClipRect(blocks);
+  picture.reader.setScaledSize(blocks.size() / share);
+}
+
 D3DXIMAGE_FILEFORMAT FileFormatOf(const QByteArray& format) {
   if (format == "bmp") return D3DXIFF_BMP;
   if (format == "jpeg" || format == "jpg") return D3DXIFF_JPG;
@@ -148,17 +167,16 @@ void WriteTexels(const QImage& image, D3DFORMAT format, const D3DLOCKED_RECT& lo
   }
 }
 
+// Each level is resampled from the one above it.
 HRESULT FillLevels(IDirect3DTexture9* texture, const QImage& top, D3DFORMAT format) {
   const DWORD levels = texture->GetLevelCount();
+  QImage image = top;
   for (DWORD level = 0; level < levels; ++level) {
     D3DSURFACE_DESC desc;
     HRESULT hr = texture->GetLevelDesc(level, &desc);
     if (FAILED(hr)) return hr;
-    const QImage image =
-        (UINT(top.width()) == desc.Width && UINT(top.height()) == desc.Height)
-            ? top
-            : top.scaled(int(desc.Width), int(desc.Height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                  .convertToFormat(QImage::Format_ARGB32);
+    image = ScaledPicture(image, int(desc.Width), int(desc.Height));
+    if (image.isNull()) return OutOfMemory();
     D3DLOCKED_RECT locked;
     hr = texture->LockRect(level, &locked, nullptr, 0);
     if (FAILED(hr)) return hr;
@@ -194,10 +212,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   if (FAILED(hr)) return hr;
   const UINT w = TextureSide(width, source.size.width());
   const UINT h = TextureSide(height, source.size.height());
-  // Decoded no larger than the texture needs.
-  if (UINT(source.size.width()) > w || UINT(source.size.height()) > h)
-    source.reader.setScaledSize(
-        QSize(int(std::min(UINT(source.size.width()), w)), int(std::min(UINT(source.size.height()), h))));
+  DecodeNoLargerThanNeeded(source, w, h);
   QImage picture = source.reader.read();
   if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
     // The toolkit says no more when a picture of that size does not fit in
@@ -208,14 +223,13 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
                   source.reader.errorString().toStdString() + ")");
   }
   const bool alpha = picture.hasAlphaChannel();
-  picture = picture.convertToFormat(QImage::Format_ARGB32);
+  // RGB32 holds 0xFF in its alpha bytes: the same bytes are ARGB32, no copy.
+  if (!(picture.format() == QImage::Format_RGB32 && picture.reinterpretAsFormat(QImage::Format_ARGB32)))
+    picture = ConvertedPicture(picture, PicturePixels::Argb32);
   if (picture.isNull()) return OutOfMemory();
   ApplyColorKey(picture, colorKey);
-
-  QImage top = picture;
-  if (UINT(picture.width()) != w || UINT(picture.height()) != h)
-    top = picture.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-              .convertToFormat(QImage::Format_ARGB32);
+  const QImage top = ScaledPicture(picture, int(w), int(h));
+  picture = QImage();  // the decoded picture goes before the texture comes
   if (top.isNull()) return OutOfMemory();
 
   const UINT levels = (mipLevels == D3DX_DEFAULT) ? 0 : mipLevels;

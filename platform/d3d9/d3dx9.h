@@ -43,8 +43,10 @@ constexpr BYTE FF_DONTCARE = 0;
 // gigabytes. Only BMP, GIF, JPEG and PNG are decoded (told by the content,
 // whatever the extension says), only regular files are opened (never
 // waiting on a pipe), and a picture whose declared size exceeds the pixel
-// budget is refused before decoding. Pictures larger than the texture they
-// make are decoded straight to that size where the format allows (JPEG).
+// budget is refused before decoding. A JPEG at least twice the size of its
+// texture is decoded at a half, a quarter or an eighth of its size. Decoded
+// pictures are converted and resampled on the calling thread
+// (platform/picture_scale.h), so a load never waits on a thread.
 inline constexpr std::uint64_t kDefaultPicturePixelBudget = std::uint64_t(64) << 20;  // 64 megapixels
 // A picture file may not be larger than the biggest uncompressed picture of
 // the budget (32-bit BMP) and its headers.

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/data_file.h"
 #include "platform/profile.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
@@ -72,24 +72,16 @@ std::string DesktopEntryText(const std::string& programPath) {
 }
 
 bool SetDesktopScreensaver(const std::string& programPath) {
-  bool written = ProfileChange()
-                     .SetString(kDesktopSaverSection, "ScreensaverPath", programPath)
-                     .SetString(kDesktopSaverSection, "ScreenSaveActive", "1")
-                     .Save() == ProfileFault::None;
+  const bool saved = ProfileChange()
+                         .SetString(kDesktopSaverSection, "ScreensaverPath", programPath)
+                         .SetString(kDesktopSaverSection, "ScreenSaveActive", "1")
+                         .Save() == ProfileFault::None;
   const std::string folder = DesktopEntryFolder();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const std::string path = folder + "/" + kDesktopEntryName;
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << DesktopEntryText(programPath);
-    if (!out.flush()) written = false;
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return false;
-  }
-  return written;
+  // Replaced like every other file: never written through a pipe or a
+  // device at the entry's name, which would hold the install for ever.
+  const bool written =
+      ReplaceFileWhole(folder + "/" + kDesktopEntryName, DesktopEntryText(programPath)).empty();
+  return saved && written;
 }

@@ -26,5 +26,7 @@ std::string DesktopEntryString(const std::string& value);
 // A path as one argument of an Exec line: quoted when it holds a blank or a
 // reserved character, with ", `, $ and \ escaped.
 std::string QuoteExecArgument(const std::string& argument);
-// Writes the profile values and the entry; false when either fails.
+// Writes the profile values and the entry; false when either fails. The
+// entry is replaced whole (ReplaceFileWhole): an entry that is not a regular
+// file (a pipe, a device, a folder) is refused at once and left as it is.
 bool SetDesktopScreensaver(const std::string& programPath);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/d3d9/gl/gl_internal.h"
+#include "platform/picture_scale.h"
 
 // ---- helpers ----------------------------------------------------------------------
 using namespace gldetail;
@@ -196,7 +197,7 @@ bool GLDevice::ReadBackBuffer(QImage* image) {
   QImage rows(w, h, QImage::Format_RGBA8888);
   ApplyBlit(ResolvedFramebuffer(), 0);
   m_core->m_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.bits());
-  *image = rows.mirrored(false, true).convertToFormat(QImage::Format_RGB32);
+  *image = ConvertedPicture(rows.mirrored(false, true), PicturePixels::Rgb32);
   return true;
 }
 

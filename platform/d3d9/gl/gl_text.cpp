@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/d3d9/gl/gl_internal.h"
+#include "platform/picture_scale.h"
 
 // ---- sprite -------------------------------------------------------------------------
 GLSprite::GLSprite(GLDevice* device) : m_device(device) {
@@ -161,7 +162,7 @@ const GLFont::Rendered* GLFont::Render(const std::string& text) {
     for (size_t i = 0; i < lines.size(); ++i)
       painter.drawText(0, static_cast<int>(i) * m_lineHeight + m_ascent, lines[i]);
   }
-  image = image.convertToFormat(QImage::Format_ARGB32);  // bytes B, G, R, A: A8R8G8B8
+  image = ConvertedPicture(image, PicturePixels::Argb32);  // bytes B, G, R, A: A8R8G8B8
   IDirect3DTexture9* texture = nullptr;
   if (FAILED(m_device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0,
                                      D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)))

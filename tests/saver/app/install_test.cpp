@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +116,52 @@ TEST_F(SaverInstallEntry, AnEntryThatCannotBeWrittenIsAFailure) {
   m_dir.WriteFile("blocker", "a file where the folder should be");
   setenv("XDG_DATA_HOME", (m_dir / "blocker").c_str(), 1);
   EXPECT_FALSE(SetDesktopScreensaver("/opt/ravelle/bin/Ravelle"));
+}
+
+// The entry is replaced whole, like every file the programs write: what
+// stands at its name and is not a regular file is refused at once and left
+// alone (a pipe would hold the install for ever); the name the old entry
+// writer used for its temporary file is nobody's any more.
+TEST_F(SaverInstallEntry, TheEntryIsReplacedWholeAndNeverThroughAPipe) {
+  enum Put { Pipe, Folder, OldEntry };
+  const struct Case {
+    const char* name;
+    const char* at;
+    Put put;
+    bool installs;
+  } cases[] = {
+      {"pipe at the entry", "ravelle.desktop", Pipe, false},
+      {"folder at the entry", "ravelle.desktop", Folder, false},
+      {"pipe at the former temporary name", "ravelle.desktop.new", Pipe, true},
+      {"an older entry", "ravelle.desktop", OldEntry, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir home;
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const std::string folder = home.MakeFolder("applications/screensavers");
+    const std::string entry = folder + "/ravelle.desktop";
+    const std::string at = folder + "/" + c.at;
+    const int made =
+        c.put == Pipe ? ::mkfifo(at.c_str(), 0600)
+        : c.put == Folder
+            ? ::mkdir(at.c_str(), 0700)
+            : int(home.WriteFile("applications/screensavers/ravelle.desktop", "[Desktop Entry]\nOld=1\n")
+                      .empty());
+    ASSERT_EQ(made, 0);
+    EXPECT_EQ(SetDesktopScreensaver("/opt/ravelle/bin/Ravelle"), c.installs);
+    struct stat st;
+    ASSERT_EQ(::lstat(at.c_str(), &st), 0);
+    EXPECT_EQ(S_ISFIFO(st.st_mode), c.put == Pipe);  // left as it was
+    EXPECT_EQ(S_ISDIR(st.st_mode), c.put == Folder);
+    const bool entryIsFile = ::lstat(entry.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(entryIsFile && testkit::ReadWholeFile(entry) == DesktopEntryText("/opt/ravelle/bin/Ravelle"),
+              c.installs);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+      names.push_back(item.path().filename());
+    EXPECT_EQ(names.size(), c.put == Pipe && c.installs ? 2u : 1u) << "a temporary file was left";
+  }
 }
 
 TEST_F(SaverInstallEntry, WithoutADataHomeTheEntryGoesBelowHome) {

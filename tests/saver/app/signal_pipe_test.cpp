@@ -20,9 +20,10 @@ TEST(TerminationSignals_Offscreen, EachSignalBecomesOneCallOnTheEventLoop) {
   struct sigaction before = {};
   before.sa_handler = Ignore;
   sigemptyset(&before.sa_mask);
-  struct sigaction savedTerm, savedInt;
+  struct sigaction savedTerm, savedInt, savedAlarm;
   sigaction(SIGTERM, &before, &savedTerm);
   sigaction(SIGINT, &before, &savedInt);
+  sigaction(SIGALRM, &before, &savedAlarm);
   {
     int calls = 0;
     TerminationSignals terminations([&calls] { ++calls; });
@@ -39,8 +40,12 @@ TEST(TerminationSignals_Offscreen, EachSignalBecomesOneCallOnTheEventLoop) {
   EXPECT_EQ(now.sa_handler, &Ignore);
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(now.sa_handler, &Ignore);
+  // The close's deadline went with the object: nothing ends the tests later.
+  sigaction(SIGALRM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, &Ignore);
   sigaction(SIGTERM, &savedTerm, nullptr);
   sigaction(SIGINT, &savedInt, nullptr);
+  sigaction(SIGALRM, &savedAlarm, nullptr);
 }
 
 // A save that waits for a lock another program holds (a stopped program)
