@@ -2,7 +2,8 @@
 // The game object on the recording device: a host with a recording window,
 // a cursor and a list of posted commands; input written by hand into
 // g_Input (no feed, so Read keeps it); a fresh profile; the built-in
-// strings. Tests drive RunFrame frame by frame and read the draw log.
+// strings; a recording shell that can look at the game while a box is
+// open. Tests drive RunFrame frame by frame and read the draw log.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/puzzle_game.h"
 #include "platform/input/input.h"
 #include "platform/profile.h"
+#include "platform/shell.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
@@ -94,6 +96,16 @@ class FakeTopBar : public ITopBar {
   int m_command = 0;
   int m_mode = -1;
   std::function<void()> m_onUpdate;
+};
+
+// A shell whose boxes can look at the game while they are open.
+class WatchingShell : public ScopedRecordingShell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (m_whileOpen) m_whileOpen();
+    return RecordingShell::MessageBox(text, caption, flags);
+  }
+  std::function<void()> m_whileOpen;
 };
 
 // A frame window that does nothing, for the frame's commands.
