@@ -126,6 +126,38 @@ TEST_F(StartScreenTest, CaptionsFollowTheLanguageAtOnce) {
   EXPECT_EQ(ProfileGetString("", "Language", ""), "english");
 }
 
+TEST_F(StartScreenTest, CaptionsKeepClearOfTheGlobeAtTheSmallestWindow) {
+  NoFrameWindow window;
+  UnconnectedGameDialogs dialogs;
+  UnconnectedSavedGames saved;
+  CFrameCommands commands(*m_game, window, dialogs, saved);
+  m_window.SetClientSize(750, 519);  // the game window's smallest view
+  Inside(g_Engine).HandleResize();
+  for (const int language : {CFrameCommands::kEnglish, CFrameCommands::kFrench}) {
+    SCOPED_TRACE(language);
+    commands.SetLanguage(language);
+    Mouse(700, 10, false);
+    Frame();
+    const RECT globe = DestRect(m_script.m_spriteDraws[0], 1024, 1024);
+    std::string shown[CGUIInterfaceStartMenu::kButtonCount];
+    for (const RecordedTextDraw& d : m_script.m_textDraws) {
+      if (d.color != 0xC0FFFFFFu) continue;  // shadows and the menu bar
+      const RECT text{d.rect.left, d.rect.top, d.rect.left + d.extent.cx, d.rect.top + d.extent.cy};
+      SCOPED_TRACE(d.text);
+      EXPECT_GT(ClearanceFromSphere(globe, text), 0.0) << "into the globe";
+      EXPECT_LE(text.right, 750);
+      // Beside the button whose rows it shares.
+      for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
+        const RECT& b = Screen().m_buttons[i].m_rect;
+        if (text.top < b.bottom && text.bottom > b.top) shown[i] += (shown[i].empty() ? "" : " ") + d.text;
+      }
+    }
+    // Every caption whole, its lines read in order.
+    for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i)
+      EXPECT_EQ(shown[i], Screen().m_captions[i]);
+  }
+}
+
 TEST_F(StartScreenTest, MissingArtIsLeftOutAndTheButtonsStillClick) {
   // An installation without its Textures folder.
   m_game->SetScreen(kScreenNone);
