@@ -79,7 +79,7 @@ void CGUIInterfaceStartMenu::Activate() {
 
 void CGUIInterfaceStartMenu::LoadCaptions() {
   for (int i = 0; i < kButtonCount; ++i) m_captions[i] = LoadResString(kCaptionIds[i]);
-  m_laidOutFor = SIZE{-1, -1};
+  m_laidOutFor = {};
 }
 
 void CGUIInterfaceStartMenu::Deactivate() {
@@ -177,9 +177,11 @@ void CGUIInterfaceStartMenu::Render() {
   for (int i = 0; i < kButtonCount; ++i)  // a picture that did not load is left out
     if (m_buttonTextures[i].m_d3dTexture) m_buttons[i].Render();
   if (g_Game) {
-    if (m_laidOutFor.cx != w || m_laidOutFor.cy != h) {
+    // Also a repaint before the frame that moves the Exit button.
+    const std::array<LONG, 3> view{w, h, m_buttons[kButtonCount - 1].m_rect.top};
+    if (view != m_laidOutFor) {
       for (int i = 0; i < kButtonCount; ++i) m_captionLayouts[i] = LayOutCaption(i, w, h);
-      m_laidOutFor = SIZE{w, h};
+      m_laidOutFor = view;
     }
     for (int i = 0; i < kButtonCount; ++i) DrawCaption(i, false);
     for (int i = 0; i < kButtonCount; ++i) {

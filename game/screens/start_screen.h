@@ -12,6 +12,7 @@
 // of the large font on one line, then on two (split at a space), then the
 // small font the same way (the last when none fits), each block centred on
 // its button as the one-line caption is.
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -93,7 +94,8 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
  private:
   // Caption i in its resting or its hover colours.
   void DrawCaption(int i, bool hover);
-  // Captions laid out for the view size m_laidOutFor; LoadCaptions clears it.
+  // Captions laid out for the view's width, height and Exit button top in
+  // m_laidOutFor; LoadCaptions clears it.
   CaptionLayout m_captionLayouts[kButtonCount];
-  SIZE m_laidOutFor{-1, -1};
+  std::array<LONG, 3> m_laidOutFor{};
 };

@@ -47,12 +47,16 @@ TEST_F(StartScreenTest, LayoutAt1280x720) {
     EXPECT_EQ(draws[4].color, 0xC0FFFFFFu);
     EXPECT_EQ(draws[0].color, 0xC0000000u);
   }
-  // The Exit button follows the height.
+  // The Exit button follows the height, and its caption with it, also
+  // after a repaint drew the new size before the frame.
   m_window.SetClientSize(1280, 800);
   Inside(g_Engine).HandleResize();
+  m_game->Render();
   Frame();
   EXPECT_EQ(Screen().m_buttons[3].m_rect, (RECT{8, 728, 72, 792}));
   EXPECT_EQ(Screen().m_buttons[2].m_rect, (RECT{8, 214, 72, 278}));
+  ASSERT_EQ(TextsOf("Exit").size(), 5u);
+  EXPECT_EQ(TextsOf("Exit")[4].rect.top, 744);
 }
 
 TEST_F(StartScreenTest, APressOnAButtonPostsItsCommandOnce) {
