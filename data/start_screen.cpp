@@ -135,6 +135,8 @@ Rgb GlobePixel(float px, float py, float cx, float cy, float radius, float& cove
 
 QImage Globe() {
   QImage image = NewImage(kGlobeImage, kGlobeImage, false);
+  // The start screen keeps its captions clear of this sphere
+  // (CGUIInterfaceStartMenu::kSphereX, kSphereY, kSphereRadius).
   const float cx = 560, cy = 512, radius = 420;
   for (int y = 0; y < kGlobeImage; ++y) {
     const Rgb back = Background((y + 0.5f) / kGlobeImage);

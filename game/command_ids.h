@@ -19,6 +19,10 @@ inline constexpr UINT ID_COMMAND_HELPER = 32779;
 // Posted by the game object when memory ran out drawing the puzzle; in no
 // menu.
 inline constexpr UINT ID_PUZZLE_TOO_LARGE = 32780;
+// Posted by the play screen while it draws the first frame of a finished
+// puzzle, so that the congratulation opens after that frame's present; in
+// no menu.
+inline constexpr UINT ID_PUZZLE_COMPLETED = 32781;
 inline constexpr UINT ID_PUZZLE_INFORMATION = 32301;
 inline constexpr UINT ID_SHOW_HIDE_PREVIEW = 32302;
 inline constexpr UINT ID_COMPANY_HOME_PAGE = 32401;

@@ -42,6 +42,8 @@ void CFrameCommands::Register() {
   r.Add(
       ID_PUZZLE_TOO_LARGE, [this] { OnPuzzleTooLarge(); }, running);
   r.Add(
+      ID_PUZZLE_COMPLETED, [] { OnPuzzleCompleted(); }, running);
+  r.Add(
       ID_LANGUAGE_ENGLISH, [this] { SwitchLanguage(kEnglish); }, {},
       [this] { return m_language == kEnglish; });
   r.Add(
@@ -164,6 +166,10 @@ void CFrameCommands::OnCreateNewPuzzle() {
 void CFrameCommands::OnPuzzleTooLarge() {
   m_game.DropPuzzle();
   Shell().MessageBox(LoadResString(IDS_PUZZLE_TOO_LARGE), LoadResString(IDS_ERROR_CAPTION), MB_ICONERROR);
+}
+
+void CFrameCommands::OnPuzzleCompleted() {
+  Shell().MessageBox(LoadResString(IDS_CONGRATULATION), LoadResString(IDS_APP_NAME), MB_ICONINFORMATION);
 }
 
 void CFrameCommands::OnChangeEnvironment() {

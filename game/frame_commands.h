@@ -1,6 +1,7 @@
 #pragma once
-// The main frame's commands: the 25 menu commands with their handlers and
-// enable and check rules, registered in one CommandRouter. The Qt window
+// The main frame's commands: the 25 menu commands and the two posted ones
+// (a puzzle too large, a puzzle completed) with their handlers and enable
+// and check rules, registered in one CommandRouter. The Qt window
 // (main_frame.h) gives them their window through IFrameWindow; the dialogs
 // and saved games come through their seams (command_seams.h). Nothing here
 // needs a Qt application, so the rules and handlers run headless in tests.
@@ -66,6 +67,9 @@ class CFrameCommands {
   // Memory could not hold the puzzle: it is dropped (the start screen shows)
   // and a box says so.
   void OnPuzzleTooLarge();
+  // The congratulation box (the play time was stopped by the completing
+  // drop).
+  static void OnPuzzleCompleted();
   void OnChangeEnvironment();
   void OnOptions();
   void OnGameMenu();

@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <algorithm>
 #include <filesystem>
 
@@ -38,6 +41,40 @@ std::string SampleNameOf(const std::string& picture) {
   return !folderError && !pathError && path.parent_path() == folder ? path.filename().string()
                                                                     : std::string();
 }
+
+// Sizes the detail view's size, type and date columns to their texts and
+// headings as the folder's entries arrive, and widens the dialog, up to its
+// screen's width, until they show whole; the name column takes what is
+// left, no less than the width it had. A native dialog (no view of ours)
+// stays as it is.
+void FitColumns(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!view) return;
+  QHeaderView* header = view->header();
+  const int nameWidth = header->sectionSize(0);
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int i = 1; i < header->count(); ++i) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+  const auto widen = [&dialog, view, header, nameWidth] {
+    int needed = nameWidth;
+    for (int i = 1; i < header->count(); ++i)
+      if (!header->isSectionHidden(i)) needed += header->sectionSize(i);
+    const int missing = needed - view->viewport()->width();
+    if (missing <= 0) return;
+    const QScreen* screen = dialog.screen();
+    const int widest = screen ? screen->availableGeometry().width() : dialog.width() + missing;
+    dialog.resize(std::min(dialog.width() + missing, widest), dialog.height());
+  };
+  QObject::connect(header, &QHeaderView::sectionResized, &dialog, widen, Qt::QueuedConnection);
+}
+
+// Runs the dialog with its columns fitted: the chosen path, "" when
+// cancelled.
+std::string ChosenFile(QFileDialog& dialog) {
+  FitColumns(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+  return dialog.selectedFiles().front().toStdString();
+}
 }  // namespace
 
 // ---- file chooser ----------------------------------------------------------------------------
@@ -48,13 +85,14 @@ std::string QtFileChooser::ChooseSaveFile(const std::string& title, const std::s
   QFileDialog dialog(m_parent, Q(title), Q(folder), Q(filter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QString::fromLatin1(kSavedGameExtension));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
-  return dialog.selectedFiles().front().toStdString();
+  return ChosenFile(dialog);
 }
 
 std::string QtFileChooser::ChooseOpenFile(const std::string& title, const std::string& folder,
                                           const std::string& filter) {
-  return QFileDialog::getOpenFileName(m_parent, Q(title), Q(folder), Q(filter)).toStdString();
+  QFileDialog dialog(m_parent, Q(title), Q(folder), Q(filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return ChosenFile(dialog);
 }
 
 // ---- folder and record -----------------------------------------------------------------------

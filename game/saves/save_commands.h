@@ -33,7 +33,9 @@ class IFileChooser {
                                      const std::string& filter) = 0;
 };
 
-// Qt's file dialogs over a parent window (set once the window exists).
+// Qt's file dialogs over a parent window (set once the window exists); the
+// size, type and date columns of their detail view show whole (the dialog
+// widens to its screen's width at most).
 class QtFileChooser : public IFileChooser {
  public:
   void SetParent(QWidget* parent) { m_parent = parent; }

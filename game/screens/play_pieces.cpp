@@ -12,16 +12,12 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "game/frame_driver.h"
-#include "game/game_text_ids.h"
 #include "game/puzzle_game.h"
 #include "game/screens/play_screen.h"
-#include "platform/shell.h"
 #include "puzzle/piece_group.h"
 #include "puzzle/puzzle_board.h"
 #include "puzzle/table_cell_index.h"
 #include "sound/sound_manager.h"
-#include "support/string_table.h"
 
 // ---- picking and holding -------------------------------------------------------------------
 bool CGUIInterfacePlayPuzzle::TablePointAt(int x, int y, D3DXVECTOR3& point, D3DXVECTOR3* origin,
@@ -317,10 +313,10 @@ void CGUIInterfacePlayPuzzle::DropSelection() {
     m_hand.rubberBandActive = false;
     RestackGroupOfPiece(m_hand.heldPiece);
     if (board && board->m_completion >= 100.0f && g_Game) {
-      // The time shown stays put from here on; no frame runs while the box is up.
+      // The time shown stays put from here on; the box waits for the frame
+      // that shows the finished picture (Render).
       g_Game->m_playTimer.Pause();
-      ModalGuard modal;
-      Shell().MessageBox(LoadResString(IDS_CONGRATULATION), LoadResString(IDS_APP_NAME), MB_ICONINFORMATION);
+      m_congratulationDue = true;
     }
   }
   LetGo();

@@ -2,7 +2,10 @@
 // preview - state machine - cursor - free helpers
 #include "game/screens/play_screen.h"
 
+#include <utility>
+
 #include "engine/engine.h"
+#include "game/command_ids.h"
 #include "game/game_host.h"
 #include "game/game_profile.h"
 #include "game/puzzle_game.h"
@@ -58,6 +61,7 @@ void CGUIInterfacePlayPuzzle::Activate() {
 
 void CGUIInterfacePlayPuzzle::Deactivate() {
   EndCameraMove();
+  m_congratulationDue = false;
   m_state = kPlayIdle;
   if (CPuzzleBoard* board = Board()) board->Clear();
   ForgetPieces();
@@ -94,6 +98,7 @@ void CGUIInterfacePlayPuzzle::ResetPlayView(bool flyIn) {
   m_preview.ClampToScreen();
   ForgetPieces();
   UpdateCommandHelperEntries();
+  m_congratulationDue = false;
   m_ignoreNextMove = false;
   m_state = kPlayIdle;
   TakeButtonsAlreadyDown();
@@ -143,6 +148,9 @@ void CGUIInterfacePlayPuzzle::Render() {
     m_preview.Render();
   }
   m_commandHelper.Render();
+  // Posted commands run after the frame, so the box opens over this
+  // frame once it is presented; the driver runs no frame while it is up.
+  if (std::exchange(m_congratulationDue, false)) GameHost().PostCommand(ID_PUZZLE_COMPLETED);
 }
 
 // ---- command helper and preview --------------------------------------------------------------

@@ -11,8 +11,9 @@
 // or the whole rubber-band selection it belongs to) and drags it over the
 // table; the held pieces lift onto the lowest stack layer nothing else
 // occupies and the pieces that lay on them settle. Releasing drops them
-// with the join test (the connect sound, the completion, and the
-// congratulation at 100 %). The left button on bare table draws a rubber
+// with the join test (the connect sound, the completion, and at 100 % the
+// congratulation, posted by the next draw so that it opens over the
+// finished picture). The left button on bare table draws a rubber
 // band. The right button moves the view (Shift turns and tilts, Ctrl
 // changes the height) with the cursor hidden; the wheel turns held pieces
 // or changes the height; Space (Ctrl+Space) snaps the view straight down
@@ -187,6 +188,9 @@ class CGUIInterfacePlayPuzzle : public IPlayScreen {
   CSelectionRect m_selectionRect;
   bool m_ignoreNextMove = false;
   bool m_cursorHidden = false;  // this screen hid the cursor for a camera move
+  // The puzzle was completed by a drop: the next draw posts
+  // ID_PUZZLE_COMPLETED, which opens the congratulation after that frame.
+  bool m_congratulationDue = false;
 };
 
 // ---- free helpers -------------------------------------------------------------------------------

@@ -4,9 +4,16 @@
 // and a translucent title bar. A click posts the button's menu command; the
 // frame does the rest.
 //
-// Layout (W x H the view in layout pixels): buttons 64 x 64 at x 8, y 62, 138, 214;
-// Exit at (8, H - 72)-(72, H - 8), following the height every frame;
-// captions at (button right + 8, button top + 16).
+// Layout (W x H the view in layout pixels): the globe picture an H x H
+// square at the right; buttons 64 x 64 at x 8, y 62, 138, 214; Exit at
+// (8, H - 72)-(72, H - 8), following the height every frame; captions from
+// button right + 8, at (button right + 8, button top + 16) when they fit.
+// A caption keeps kCaptionGap from the globe's sphere: the first that fits
+// of the large font on one line, then on two (split at a space), then the
+// small font the same way (the last when none fits), each block centred on
+// its button as the one-line caption is.
+#include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +33,27 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
   static constexpr int kButtonStep = 76;
   static constexpr float kHoverAlpha = 1.0f;
   static constexpr float kRestAlpha = 0.85f;
+  // The sphere in the 1024 x 1024 globe picture (picture pixels, as
+  // data/start_screen.cpp draws it) and the room a caption leaves it.
+  static constexpr double kGlobePicture = 1024.0;
+  static constexpr double kSphereX = 560.0, kSphereY = 512.0, kSphereRadius = 420.0;
+  static constexpr LONG kCaptionGap = 8;
+  static constexpr LONG kNoSphere = std::numeric_limits<LONG>::max();
+
+  // A caption as drawn: the font (index into the game's fonts), its lines
+  // and the first line's top-left corner (layout pixels).
+  struct CaptionLayout {
+    int font = 0;
+    std::string lines[2];
+    int lineCount = 0;
+    POINT at{};
+  };
+
+  // The globe picture's place in a view of w x h.
+  static RECT GlobeRect(LONG w, LONG h);
+  // The leftmost x of the globe's sphere over the rows top..bottom of a
+  // view of w x h; kNoSphere when the rows pass above or below it.
+  static LONG SphereLeftAt(LONG w, LONG h, LONG top, LONG bottom);
 
   // Releases the device objects it still holds.
   void Deactivate() override;
@@ -45,6 +73,9 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
 
   // The command each button posts, in button order.
   static UINT ButtonCommand(int index);
+  // How caption i is drawn in a view of w x h (after the frame's Update
+  // placed the Exit button); needs the game object's fonts.
+  CaptionLayout LayOutCaption(int i, LONG w, LONG h) const;
 
   CKVRTexture m_earthTexture;
   CKVRSprite m_earthSprite;
@@ -59,4 +90,12 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
   std::string m_captions[kButtonCount];
   // Where this frame's left press happened, while it is being handled.
   std::optional<POINT> m_pressAt;
+
+ private:
+  // Caption i in its resting or its hover colours.
+  void DrawCaption(int i, bool hover);
+  // Captions laid out for the view's width, height and Exit button top in
+  // m_laidOutFor; LoadCaptions clears it.
+  CaptionLayout m_captionLayouts[kButtonCount];
+  std::array<LONG, 3> m_laidOutFor{};
 };

@@ -625,3 +625,81 @@ TEST_F(GameDesktop_Desktop, AtXftDpi192TheViewsTextsAndIconsAreTwiceAsLarge) {
   EXPECT_TRUE(two.tooltip);
   EXPECT_LT(DifferenceToHalved(one.icons, two.icons, 192, 32), 16.0);
 }
+
+// A saved 6 x 5 game with one piece left, 60 table units to the side of its
+// place, under a view straight down (data/one_piece_left.rvpuzzle): the piece carried there, the last hop
+// and the release sent together (as a quick hand does, one frame reads
+// both). The congratulation then comes over the finished picture: under the
+// box the piece's place shows the picture, and where the piece lay in the
+// frame before, the table.
+TEST_F(GameDesktop_Desktop, TheCongratulationComesOverTheFinishedPicture) {
+  WriteProfile("[General]\nShowTutorialDialog=0\n[CommandHelperWindow]\nShowCommandHelper=0\n");
+  const std::string saved = session->Scratch() + "/one piece left.rvpuzzle";
+  std::filesystem::copy_file(RAVELLE_DESKTOP_DATA_DIR "/one_piece_left.rvpuzzle", saved);
+  WindowInfo main;
+  auto game = StartGame(&main);
+  ASSERT_NE(main.id, 0u);
+  ASSERT_TRUE(testkit::WaitUntil([&] { return session->ActiveWindow() == main.id; }, 10000));
+  session->Key("F3");
+  ASSERT_TRUE(testkit::WaitUntil([&] { return session->ActiveWindow() != main.id; }, 20000));
+  EXPECT_TRUE(KeepStill());
+  session->Type(saved);
+  session->Key("Return");
+  // The table shows: the start screen's Exit button has gone, wood below it.
+  auto tableShows = [&] {
+    const unsigned c = session->Pixel(main.x + 40, main.y + main.height - 44);
+    return !StartScreenShows(main) && Red(c) > Blue(c) + 40;
+  };
+  ASSERT_TRUE(testkit::WaitUntil(tableShows, kStartMs)) << game->Log();
+  // The status band fades out over a few seconds.
+  EXPECT_TRUE(testkit::WaitUntilStill([&] { return session->Grab(0, 0, 1280, 1024); }, 300, 15000));
+  session->Screenshot("one-piece-left");
+  // The board's span on the middle row gives the scale (150 units wide);
+  // the piece-coloured pixels outside it below the bar are the lone piece.
+  const int w = main.width, h = main.height;
+  const std::vector<unsigned> view = session->Grab(main.x, main.y, w, h);
+  auto piece = [&](int x, int y) { return PieceColoured(view[static_cast<size_t>(y * w + x)]); };
+  int left = -1, right = -1;
+  for (int x = 0; x < w && (right < 0 || x - right <= 8); ++x) {
+    if (!piece(x, h / 2)) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GT(right - left, 150) << "no board on the middle row";
+  long sumX = 0, sumY = 0, count = 0;
+  for (int y = 100; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x < left - 6 || x > right + 6) && piece(x, y)) sumX += x, sumY += y, ++count;
+  ASSERT_GT(count, 400) << "no lone piece beside the board";
+  const double perUnit = (right - left + 1) / 150.0;
+  const int x0 = main.x + int(sumX / count), y = main.y + int(sumY / count);
+  const int toward = x0 < main.x + left ? 1 : -1;
+  const int place = x0 + toward * int(60 * perUnit + 0.5), before = x0 + toward * int(20 * perUnit + 0.5);
+  auto pieceAround = [&](int cx) {
+    int n = 0;
+    for (unsigned c : session->Grab(cx - 8, y - 8, 16, 16)) n += PieceColoured(c) ? 1 : 0;
+    return n;
+  };
+  // Carried 20 units, then the last 40 with the release.
+  session->MoveTo(x0, y);
+  session->Press(1);
+  session->MoveSmoothly(x0, y, before, y, 4);
+  ASSERT_TRUE(testkit::WaitUntil([&] { return pieceAround(before) > 200; }, 10000))
+      << "the piece did not follow";
+  session->MoveTo(place, y);
+  session->Release(1);
+  auto boxUp = [&] {
+    for (const WindowInfo& window : session->WindowsOf(game->Pid()))
+      if (window.id != main.id && window.name == "Ravelle") return true;
+    return false;
+  };
+  const bool up = testkit::WaitUntil(boxUp, 20000);
+  if (!up) session->Screenshot("congratulation-missing");
+  ASSERT_TRUE(up) << game->Log();
+  EXPECT_TRUE(KeepStill());
+  session->Screenshot("congratulation");
+  EXPECT_GT(pieceAround(place), 200) << "the last piece's place is empty under the box";
+  EXPECT_LT(pieceAround(before), 64) << "the piece is still drawn where it was before";
+  game->Terminate();
+  game->WaitForExit(10000);
+}

@@ -64,16 +64,6 @@ class FakeSavedGames : public ISavedGames {
   std::vector<std::string> m_calls;
 };
 
-// A shell whose boxes can look at the game while they are open.
-class WatchingShell : public ScopedRecordingShell {
- public:
-  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
-    if (m_whileOpen) m_whileOpen();
-    return RecordingShell::MessageBox(text, caption, flags);
-  }
-  std::function<void()> m_whileOpen;
-};
-
 class FrameCommandsTest : public GameTest {
  protected:
   void SetUp() override {
@@ -136,21 +126,14 @@ TEST_F(FrameCommandsTest, OnTheStartScreenPuzzleCommandsDoNothingFromAnySource) 
     UINT id;
     std::vector<std::string> effects;  // empty: disabled
   } cases[] = {
-      {ID_SHOW_START_SCREEN, {}},
-      {ID_SAVE_PUZZLE, {}},
-      {ID_CHANGE_ENVIRONMENT, {}},
-      {ID_GAME_MENU, {}},
-      {ID_PUZZLE_INFORMATION, {}},
-      {ID_SHOW_HIDE_PREVIEW, {}},
-      {ID_COMMAND_HELPER, {}},
-      {ID_CREATE_NEW_PUZZLE, {"new"}},
-      {ID_LOAD_PUZZLE, {"load"}},
-      {ID_OPTIONS, {"options"}},
-      {ID_TOGGLE_FULL_SCREEN, {"full screen"}},
-      {ID_HELP_CONTENTS, {"help 0"}},
-      {ID_HELP_COMMANDS, {"help 32502"}},
-      {ID_APP_ABOUT, {"about"}},
-      {ID_SHOW_TUTORIALS, {"tutorials"}},
+      {ID_SHOW_START_SCREEN, {}},      {ID_SAVE_PUZZLE, {}},
+      {ID_CHANGE_ENVIRONMENT, {}},     {ID_GAME_MENU, {}},
+      {ID_PUZZLE_INFORMATION, {}},     {ID_PUZZLE_COMPLETED, {}},
+      {ID_SHOW_HIDE_PREVIEW, {}},      {ID_COMMAND_HELPER, {}},
+      {ID_CREATE_NEW_PUZZLE, {"new"}}, {ID_LOAD_PUZZLE, {"load"}},
+      {ID_OPTIONS, {"options"}},       {ID_TOGGLE_FULL_SCREEN, {"full screen"}},
+      {ID_HELP_CONTENTS, {"help 0"}},  {ID_HELP_COMMANDS, {"help 32502"}},
+      {ID_APP_ABOUT, {"about"}},       {ID_SHOW_TUTORIALS, {"tutorials"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

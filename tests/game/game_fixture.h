@@ -2,7 +2,11 @@
 // The game object on the recording device: a host with a recording window,
 // a cursor and a list of posted commands; input written by hand into
 // g_Input (no feed, so Read keeps it); a fresh profile; the built-in
-// strings. Tests drive RunFrame frame by frame and read the draw log.
+// strings; a recording shell that can look at the game while a box is
+// open; where a text lies from the start screen's globe. Tests drive
+// RunFrame frame by frame and read the draw log.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "game/puzzle_game.h"
 #include "platform/input/input.h"
 #include "platform/profile.h"
+#include "platform/shell.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
@@ -108,6 +113,26 @@ class FakeTopBar : public ITopBar {
   int m_mode = -1;
   std::function<void()> m_onUpdate;
 };
+
+// A shell whose boxes can look at the game while they are open.
+class WatchingShell : public ScopedRecordingShell {
+ public:
+  int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (m_whileOpen) m_whileOpen();
+    return RecordingShell::MessageBox(text, caption, flags);
+  }
+  std::function<void()> m_whileOpen;
+};
+
+// How far a text rectangle keeps from the start screen's sphere, given where
+// the globe picture was drawn (negative: it overlaps the sphere).
+inline double ClearanceFromSphere(const RECT& globe, const RECT& text) {
+  const double scale = (globe.right - globe.left) / 1024.0;
+  const double cx = globe.left + 560 * scale, cy = globe.top + 512 * scale, r = 420 * scale;
+  const double nearX = std::clamp(cx, double(text.left), double(text.right));
+  const double nearY = std::clamp(cy, double(text.top), double(text.bottom));
+  return std::hypot(cx - nearX, cy - nearY) - r;
+}
 
 // A frame window that does nothing, for the frame's commands.
 class NoFrameWindow : public IFrameWindow {

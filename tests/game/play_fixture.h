@@ -82,6 +82,14 @@ inline D3DXVECTOR3 TableAt(POINT pixel) {
   return IntersectRayWithTable(direction, origin);
 }
 
+// Writes a press (down) or release of a button into the polled places, as
+// the feed keeps it: where, after how much of the interval's motion, and
+// its rank in the interval (0: from an earlier one).
+inline void PutEdge(int button, bool down, POINT at, POINT motion, int rank) {
+  MouseButtonPlaces& p = g_Input.m_buttonPlaces;
+  (down ? p.press : p.release)[button] = ButtonEdgePlace{at, true, motion, rank};
+}
+
 // Where a piece belongs beside an anchor piece (both unturned).
 inline D3DXVECTOR3 PlaceBeside(const CPuzzlePiece& piece, const CPuzzlePiece& anchor) {
   return anchor.m_currentPosition + (piece.m_homePosition - anchor.m_homePosition);

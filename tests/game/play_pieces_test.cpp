@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "game/command_ids.h"
 #include "game/frame_driver.h"
 #include "platform/shell.h"
 #include "play_fixture.h"
@@ -200,20 +201,51 @@ TEST_F(PlayPiecesTest, TwoJoinsInOneDropPlayTwiceAndCountTowardsCompletion) {
   EXPECT_TRUE(Hand().selection.empty());
 }
 
-TEST_F(PlayPiecesTest, TheCompletingDropStopsTheTimeThenShowsTheBox) {
+TEST_F(PlayPiecesTest, TheCompletingDropStopsTheTimeAndTheBoxOpensOverTheFinishedPicture) {
   BoxWatchingShell shell;
   NewPuzzle(2, 1);
   m_clock.Advance(30);
-  DragPiece(Piece(1), PlaceBeside(Piece(1), Piece(0)));
+  // Carried close, then the last move and the release come in one frame,
+  // as they do from a quick hand: the frame before showed the piece away
+  // from its place.
+  const D3DXVECTOR3 place = PlaceBeside(Piece(1), Piece(0));
+  DragPiece(Piece(1), place + D3DXVECTOR3(0, -80, 0), false);
+  const POINT from = ScreenOf(Piece(1));
+  const POINT to = ProjectToLayout(place);
+  const POINT hop{to.x - from.x, to.y - from.y};
+  PutEdge(0, false, to, hop, 1);
+  Input(to.x, to.y, false, false, hop.x, hop.y);
+  g_Input.m_buttonPlaces = MouseButtonPlaces{};
   EXPECT_FLOAT_EQ(Board().m_completion, 100.0f);
+  EXPECT_FALSE(m_game->m_playTimer.m_running);
+  // The box waits for the frame that drew the finished picture to be
+  // presented: it comes as a command posted for after that frame.
+  EXPECT_TRUE(shell.boxes.empty());
+  ASSERT_EQ(m_host.m_posted, std::vector<UINT>{ID_PUZZLE_COMPLETED});
+  // That frame (its log begins with the release) drew the board with the
+  // piece at its place, then presented.
+  EXPECT_GT(m_script.m_log.Count("DrawIndexedPrimitive"), 0);
+  EXPECT_EQ(m_script.m_log.Entries().back(), "Present");
+  EXPECT_NEAR(Piece(1).m_currentPosition.x, place.x, 1e-3f);
+  EXPECT_NEAR(Piece(1).m_currentPosition.y, place.y, 1e-3f);
+
+  NoFrameWindow window;
+  UnconnectedGameDialogs dialogs;
+  UnconnectedSavedGames saved;
+  CFrameCommands commands(*m_game, window, dialogs, saved);
+  ASSERT_TRUE(commands.Dispatch(ID_PUZZLE_COMPLETED));
   ASSERT_EQ(shell.boxes.size(), 1u);
   EXPECT_EQ(shell.boxes[0].text, "Congratulation! you completed the puzzle.");
   EXPECT_EQ(shell.boxes[0].flags, MB_ICONINFORMATION);
   EXPECT_FALSE(shell.m_timerRan);
-  EXPECT_TRUE(shell.m_modal);
+  EXPECT_TRUE(shell.m_modal);  // no frame runs while the box is up
   const double shown = m_game->m_playTimer.GetElapsed();
   m_clock.Advance(100);
   EXPECT_EQ(m_game->m_playTimer.GetElapsed(), shown);
+  // One box per completion: the next frames post nothing more.
+  m_host.m_posted.clear();
+  Frame();
+  EXPECT_TRUE(m_host.m_posted.empty());
 }
 
 TEST_F(PlayPiecesTest, TurningAndSeparating) {

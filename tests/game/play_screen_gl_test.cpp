@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdlib>
+#include <functional>
 
 #include "demo_picture.h"
 #include "fresh_engine.h"
@@ -61,6 +63,15 @@ class AnsweredDialogs : public UnconnectedGameDialogs {
   bool m_turns;
 };
 
+// How many points of a square grid, every 4 px, of the given half size
+// around a layout point (factor 1) pass the test.
+int CountAround(POINT centre, int half, const std::function<bool(int x, int y)>& test) {
+  int count = 0;
+  for (int dy = -half; dy <= half; dy += 4)
+    for (int dx = -half; dx <= half; dx += 4) count += test(centre.x + dx, centre.y + dy) ? 1 : 0;
+  return count;
+}
+
 class PlayScreenOnGL_X11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,22 +106,33 @@ class PlayScreenOnGL_X11 : public ::testing::Test {
     g_Input.m_mouseState.lX = g_Input.m_mouseState.lY = 0;
   }
   // Presses on the piece, moves the cursor in eight steps so that the piece
-  // centre ends on the target, releases.
-  void Carry(CPuzzlePiece& piece, const D3DXVECTOR3& target) {
+  // centre ends on the target, releases. With a last hop, the eight steps
+  // end that far below the target and one more frame brings the move onto
+  // it together with the release.
+  void Carry(CPuzzlePiece& piece, const D3DXVECTOR3& target, float lastHop = 0.0f) {
     const POINT press = ProjectToLayout(piece.m_currentPosition);
     Input(press, true);
     ASSERT_EQ(PlayScreenTestAccess{m_screen}.Hand().heldPiece, &piece);
     const D3DXVECTOR3 grab = TableAt(press);
     const D3DXVECTOR3 start = piece.m_currentPosition;
+    const D3DXVECTOR3 aim = target - D3DXVECTOR3(0.0f, lastHop, 0.0f);
     POINT last = press;
     for (int i = 1; i <= 8; ++i) {
       const float f = float(i) / 8.0f;
-      const POINT to = ProjectToLayout(
-          D3DXVECTOR3(grab.x + (target.x - start.x) * f, grab.y + (target.y - start.y) * f, 0.0f));
+      const POINT to =
+          ProjectToLayout(D3DXVECTOR3(grab.x + (aim.x - start.x) * f, grab.y + (aim.y - start.y) * f, 0.0f));
       Input(to, true, POINT{to.x - last.x, to.y - last.y});
       last = to;
     }
-    Input(last, false);
+    if (lastHop > 0.0f) {
+      const POINT end = ProjectToLayout(grab + (target - start));
+      const POINT hop{end.x - last.x, end.y - last.y};
+      PutEdge(0, false, end, hop, 1);  // the release after the hop
+      Input(end, false, hop);
+      g_Input.m_buttonPlaces = MouseButtonPlaces{};
+    } else {
+      Input(last, false);
+    }
     m_clock.Advance(4.0);  // a player takes a few seconds per piece
   }
 
@@ -132,7 +154,7 @@ class PlayScreenOnGL_X11 : public ::testing::Test {
 TEST_F(PlayScreenOnGL_X11, PlaysAThreeByThreePuzzleToTheEnd) {
   const InitResult started = m_game.Init();
   if (!started.success) GTEST_SKIP() << started.message;
-  ScopedRecordingShell shell;
+  WatchingShell shell;
   NoFrameWindow window;
   AnsweredDialogs dialogs;
   UnconnectedSavedGames saved;
@@ -153,16 +175,27 @@ TEST_F(PlayScreenOnGL_X11, PlaysAThreeByThreePuzzleToTheEnd) {
   const D3DXVECTOR3 middle = TableAt(POINT{512, 400});
   Carry(anchor, anchor.m_homePosition +
                     D3DXVECTOR3(middle.x - board.m_width / 2.0f, middle.y - board.m_height / 2.0f, 0.0f));
+  QImage underTheBox;
+  shell.m_whileOpen = [&] { EXPECT_TRUE(GLReadBackBuffer(g_Engine.Device(), &underTheBox)); };
+  // The last piece comes from well below its place, its final move with the
+  // release.
   for (int i = 1; i < 9; ++i) {
     SCOPED_TRACE(i);
     CPuzzlePiece& piece = board.m_pieces[std::size_t(i)];
-    Carry(piece, PlaceBeside(piece, anchor));
+    Carry(piece, PlaceBeside(piece, anchor), i == 8 ? 400.0f : 0.0f);
     EXPECT_EQ(m_plays, i);
   }
   EXPECT_FLOAT_EQ(board.m_completion, 100.0f);
+  EXPECT_FALSE(m_game.m_playTimer.m_running);
+  // The congratulation comes as a command run after the frame, over the
+  // picture that frame presented: the last piece at its place.
+  EXPECT_TRUE(shell.boxes.empty());
+  ASSERT_EQ(m_host.m_posted, std::vector<UINT>{ID_PUZZLE_COMPLETED});
+  ASSERT_TRUE(commands.Dispatch(ID_PUZZLE_COMPLETED));
   ASSERT_EQ(shell.boxes.size(), 1u);
   EXPECT_EQ(shell.boxes[0].text, "Congratulation! you completed the puzzle.");
-  EXPECT_FALSE(m_game.m_playTimer.m_running);
+  ASSERT_FALSE(underTheBox.isNull());
+  const POINT lastPlace = ProjectToLayout(board.m_pieces[8].m_currentPosition);
 
   // The finished table a little later, the hint gone, the pointer aside.
   m_clock.Advance(30.0);
@@ -174,13 +207,22 @@ TEST_F(PlayScreenOnGL_X11, PlaysAThreeByThreePuzzleToTheEnd) {
   // The picture covers the finished board: around its middle no pixel has
   // the table's blue clear colour.
   const POINT centre = ProjectToLayout(anchor.m_currentPosition + D3DXVECTOR3(25, 0, 0));
-  int clear = 0;
-  for (int dy = -20; dy <= 20; dy += 4)
-    for (int dx = -20; dx <= 20; dx += 4) {
-      const QRgb c = image.pixel(centre.x + dx, centre.y + dy);
-      clear += (qRed(c) == 0x20 && qGreen(c) == 0x40 && qBlue(c) == 0x80) ? 1 : 0;
-    }
-  EXPECT_EQ(clear, 0);
+  EXPECT_EQ(CountAround(centre, 20,
+                        [&](int x, int y) {
+                          const QRgb c = image.pixel(x, y);
+                          return qRed(c) == 0x20 && qGreen(c) == 0x40 && qBlue(c) == 0x80;
+                        }),
+            0);
+  // Under the box the last piece's place looked as it does here, not the
+  // table (the frame before the drop showed the piece far below).
+  EXPECT_EQ(CountAround(lastPlace, 12,
+                        [&](int x, int y) {
+                          const QRgb a = image.pixel(x, y), b = underTheBox.pixel(x, y);
+                          return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                     std::abs(qBlue(a) - qBlue(b)) >
+                                 48;
+                        }),
+            0);
 }
 
 // The same frame drawn twice, first skipping the pieces out of view, then

@@ -36,14 +36,6 @@ class CallRecordingScreen : public CGUIInterface {
 
 constexpr POINT kBareTable{512, 384};  // the middle of the ring of pieces
 
-// Writes a press (down) or release of a button into the polled places, as
-// the feed keeps it: where, after how much of the interval's motion, and
-// its rank in the interval (0: from an earlier one).
-void PutEdge(int button, bool down, POINT at, POINT motion, int rank) {
-  MouseButtonPlaces& p = g_Input.m_buttonPlaces;
-  (down ? p.press : p.release)[button] = ButtonEdgePlace{at, true, motion, rank};
-}
-
 class PlayScreenTest : public PlayTest {
  protected:
   void SetUp() override {

@@ -1,6 +1,6 @@
 // The start screen drawn through the GL device, as the player sees it, with
-// the pointer over "Create New Puzzle". Written to
-// <build>/demo/screens/start_screen.png.
+// the pointer over "Create New Puzzle", and in French at the game window's
+// smallest size. Written to <build>/demo/screens/start_screen*.png.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,8 +8,10 @@
 #include "../engine/gl_engine_fixture.h"
 #include "demo_picture.h"
 #include "engine/engine.h"
+#include "game/frame_commands.h"
 #include "game/game_host.h"
 #include "game/puzzle_game.h"
+#include "game_fixture.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_host.h"
 #include "platform/input/input.h"
@@ -35,7 +37,7 @@ class OffscreenGameHost : public IGameHost {
 // The game makes the device itself, on the fixture's window.
 class StartScreenOnGL_X11 : public GLEngineFixture {
  protected:
-  StartScreenOnGL_X11() : GLEngineFixture(1024, 640) {}
+  explicit StartScreenOnGL_X11(int width = 1024, int height = 640) : GLEngineFixture(width, height) {}
   void SetUp() override {
     testkit::FreshEngine();
     SetBuiltInStrings(&GameStrings());
@@ -56,6 +58,12 @@ class StartScreenOnGL_X11 : public GLEngineFixture {
   ScopedProfileFile m_profile{m_dir / "Ravelle.ini"};
   OffscreenGameHost m_host{&m_window};
   CPuzzleGame m_game;
+};
+
+// The game window's smallest view.
+class SmallStartScreenOnGL_X11 : public StartScreenOnGL_X11 {
+ protected:
+  SmallStartScreenOnGL_X11() : StartScreenOnGL_X11(750, 519) {}
 };
 
 bool IsWhite(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
@@ -97,4 +105,36 @@ TEST_F(StartScreenOnGL_X11, GlobeButtonsAndCaptions) {
   EXPECT_GT(dark, 50);
   // The Exit button sits at the bottom left: (8, 568)-(72, 632).
   EXPECT_FALSE(IsWhite(image.pixel(40, 600)));
+}
+
+// With the real font's measures, every line of every French caption keeps
+// clear of the globe's sphere, and the lines make the whole caption.
+TEST_F(SmallStartScreenOnGL_X11, FrenchCaptionsKeepClearOfTheGlobe) {
+  const InitResult started = m_game.Init();
+  if (!started.success) GTEST_SKIP() << started.message;
+  CFrameCommands::LoadLanguage(CFrameCommands::kFrench);
+  m_game.m_startScreen.LoadCaptions();
+  m_host.m_cursor = POINT{700, 10};
+  m_game.RunFrame();
+  m_game.RunFrame();
+  QImage image;
+  ASSERT_TRUE(GLReadBackBuffer(g_Engine.Device(), &image));
+  ASSERT_TRUE(testkit::SaveDemoPicture(image, "screens", "start_screen-french-750x519"));
+  const CGUIInterfaceStartMenu& screen = m_game.m_startScreen;
+  const RECT globe = CGUIInterfaceStartMenu::GlobeRect(750, 519);
+  for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
+    SCOPED_TRACE(screen.m_captions[i]);
+    const CGUIInterfaceStartMenu::CaptionLayout layout = screen.LayOutCaption(i, 750, 519);
+    CKVRFont& font = m_game.m_fonts[layout.font];
+    std::string whole;
+    for (int line = 0; line < layout.lineCount; ++line) {
+      const SIZE size = font.Measure(layout.lines[line]);
+      const LONG top = layout.at.y + line * font.m_height;
+      EXPECT_GT(ClearanceFromSphere(globe, RECT{layout.at.x, top, layout.at.x + size.cx, top + size.cy}), 0.0)
+          << layout.lines[line];
+      whole += (line ? " " : "") + layout.lines[line];
+    }
+    EXPECT_EQ(whole, screen.m_captions[i]);
+  }
+  CFrameCommands::LoadLanguage(CFrameCommands::kEnglish);
 }

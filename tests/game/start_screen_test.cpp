@@ -47,12 +47,16 @@ TEST_F(StartScreenTest, LayoutAt1280x720) {
     EXPECT_EQ(draws[4].color, 0xC0FFFFFFu);
     EXPECT_EQ(draws[0].color, 0xC0000000u);
   }
-  // The Exit button follows the height.
+  // The Exit button follows the height, and its caption with it, also
+  // after a repaint drew the new size before the frame.
   m_window.SetClientSize(1280, 800);
   Inside(g_Engine).HandleResize();
+  m_game->Render();
   Frame();
   EXPECT_EQ(Screen().m_buttons[3].m_rect, (RECT{8, 728, 72, 792}));
   EXPECT_EQ(Screen().m_buttons[2].m_rect, (RECT{8, 214, 72, 278}));
+  ASSERT_EQ(TextsOf("Exit").size(), 5u);
+  EXPECT_EQ(TextsOf("Exit")[4].rect.top, 744);
 }
 
 TEST_F(StartScreenTest, APressOnAButtonPostsItsCommandOnce) {
@@ -124,6 +128,38 @@ TEST_F(StartScreenTest, CaptionsFollowTheLanguageAtOnce) {
   Frame();
   EXPECT_EQ(TextsOf("Exit").size(), 5u);
   EXPECT_EQ(ProfileGetString("", "Language", ""), "english");
+}
+
+TEST_F(StartScreenTest, CaptionsKeepClearOfTheGlobeAtTheSmallestWindow) {
+  NoFrameWindow window;
+  UnconnectedGameDialogs dialogs;
+  UnconnectedSavedGames saved;
+  CFrameCommands commands(*m_game, window, dialogs, saved);
+  m_window.SetClientSize(750, 519);  // the game window's smallest view
+  Inside(g_Engine).HandleResize();
+  for (const int language : {CFrameCommands::kEnglish, CFrameCommands::kFrench}) {
+    SCOPED_TRACE(language);
+    commands.SetLanguage(language);
+    Mouse(700, 10, false);
+    Frame();
+    const RECT globe = DestRect(m_script.m_spriteDraws[0], 1024, 1024);
+    std::string shown[CGUIInterfaceStartMenu::kButtonCount];
+    for (const RecordedTextDraw& d : m_script.m_textDraws) {
+      if (d.color != 0xC0FFFFFFu) continue;  // shadows and the menu bar
+      const RECT text{d.rect.left, d.rect.top, d.rect.left + d.extent.cx, d.rect.top + d.extent.cy};
+      SCOPED_TRACE(d.text);
+      EXPECT_GT(ClearanceFromSphere(globe, text), 0.0) << "into the globe";
+      EXPECT_LE(text.right, 750);
+      // Beside the button whose rows it shares.
+      for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
+        const RECT& b = Screen().m_buttons[i].m_rect;
+        if (text.top < b.bottom && text.bottom > b.top) shown[i] += (shown[i].empty() ? "" : " ") + d.text;
+      }
+    }
+    // Every caption whole, its lines read in order.
+    for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i)
+      EXPECT_EQ(shown[i], Screen().m_captions[i]);
+  }
 }
 
 TEST_F(StartScreenTest, MissingArtIsLeftOutAndTheButtonsStillClick) {

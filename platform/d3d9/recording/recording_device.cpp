@@ -209,7 +209,7 @@ class RecordingFont : public ID3DXFont {
     }
     m_script->m_log.Add(Format("Font.DrawText %d %d ", int(rect->left), int(rect->top)) + Hex(color) + " " +
                         s);
-    m_script->m_textDraws.push_back(RecordedTextDraw{s, *rect, format, color});
+    m_script->m_textDraws.push_back(RecordedTextDraw{s, *rect, format, color, extent});
     return extent.cy;
   }
   HRESULT GetDescA(D3DXFONT_DESCA* desc) override {

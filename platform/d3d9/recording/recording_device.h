@@ -64,6 +64,7 @@ struct RecordedTextDraw {
   RECT rect;
   DWORD format = 0;
   D3DCOLOR color = 0;
+  SIZE extent{};  // what DT_CALCRECT answers for the text in this font
 };
 
 // ---- script --------------------------------------------------------------------------

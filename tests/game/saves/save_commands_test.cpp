@@ -12,8 +12,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
+#include <QLocale>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,10 +30,12 @@
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/data_file.h"
 #include "platform/shell.h"
+#include "platform/toolkit_language.h"
 #include "support/string_table.h"
 #include "support/support.h"
 #include "tests/game/play_fixture.h"
 #include "tests/game/saves/saves_fixture.h"
+#include "wait.h"
 
 namespace {
 
@@ -524,4 +531,77 @@ TEST(SavedGamesDialog_Offscreen, TheSaveDialogAddsTheExtensionBeforeItChecksForA
   });
   EXPECT_EQ(chooser.ChooseSaveFile("Save Puzzle", dir.path(), "Saved puzzles (*.rvpuzzle)"),
             dir / "evening.rvpuzzle");
+}
+
+namespace {
+
+// The size, type and date columns of a file dialog's detail view that do
+// not show whole: narrower than their heading or one of their texts (with
+// the item's margins), or reaching past the view's right edge.
+QStringList CutColumns(const QTreeView& view) {
+  QStringList cut;
+  const QHeaderView& header = *view.header();
+  const QAbstractItemModel& model = *view.model();
+  const QModelIndex root = view.rootIndex();
+  const int margins = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+  for (int c = 1; c < header.count(); ++c) {
+    if (header.isSectionHidden(c)) continue;
+    int need = header.sectionSizeHint(c);
+    for (int r = 0; r < model.rowCount(root); ++r) {
+      const QString text = model.index(r, c, root).data().toString();
+      need = std::max(need, view.fontMetrics().horizontalAdvance(text) + margins);
+    }
+    const int right = header.sectionViewportPosition(c) + header.sectionSize(c);
+    if (header.sectionSize(c) < need || right > view.viewport()->width())
+      cut << QString("%1: %2 px of %3, ends at %4 of %5")
+                 .arg(model.headerData(c, Qt::Horizontal).toString())
+                 .arg(header.sectionSize(c))
+                 .arg(need)
+                 .arg(right)
+                 .arg(view.viewport()->width());
+  }
+  return cut;
+}
+
+}  // namespace
+
+// Both dialogs in both languages (the French one on a French desktop) over
+// a folder with a sub-folder, a large text-like saved game and a small one:
+// every column shows whole once the folder is read. Also writes
+// <build>/demo/dialogs/{load,save}_dialog-<language>[-x2].png. CTest runs
+// it at factor 1 and 2.
+TEST(SavedGamesDialog_Offscreen, TheLoadAndSaveDialogsShowWholeColumns) {
+  testkit::TempDir dir;
+  std::filesystem::create_directory(dir / "Older games");
+  std::ofstream(dir / "Family picnic on the lake.rvpuzzle") << std::string(636 * 1024 + 300, 'a');
+  std::ofstream(dir / "Evening.rvpuzzle") << "RV";
+  const QString factor = qApp->devicePixelRatio() > 1.0 ? "-x2" : "";
+  for (const bool french : {false, true})
+    for (const bool save : {false, true}) {
+      SCOPED_TRACE(std::string(french ? "french " : "english ") + (save ? "save" : "load"));
+      SetToolkitLanguage(french ? "french" : "english");
+      QLocale::setDefault(french ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+      const std::string name = std::string(save ? "save_dialog-" : "load_dialog-") +
+                               (french ? "french" : "english") + factor.toStdString();
+      QTimer::singleShot(0, [name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        const bool read = testkit::WaitUntil(
+            [view] { return view->model()->rowCount(view->rootIndex()) == 3 && CutColumns(*view).isEmpty(); },
+            5000);
+        EXPECT_TRUE(read) << CutColumns(*view).join("; ").toStdString();
+        EXPECT_LE(dialog->width(), dialog->screen()->availableGeometry().width());
+        EXPECT_TRUE(testkit::SaveDemoPicture(dialog->grab().toImage(), "dialogs", name));
+        dialog->reject();
+      });
+      const std::string folder = dir.path();
+      EXPECT_EQ(save ? QtFileChooser().ChooseSaveFile("Save Puzzle", folder, "Saved puzzles (*.rvpuzzle)")
+                     : QtFileChooser().ChooseOpenFile("Load Puzzle", folder, "Saved puzzles (*.rvpuzzle)"),
+                "");
+    }
+  SetToolkitLanguage("english");
+  QLocale::setDefault(QLocale::c());
 }
