@@ -24,7 +24,37 @@
 
 namespace {
 const char* const kNotInitialised = "The screensaver could not be initialized.";
+
+// What a start that draws needs beyond its scene's puzzle (which shrinks to
+// the space left, CScene::CreatePuzzle): the toolkit, the renderer's context
+// and shader compiler, the first frames. The peak address space (VmPeak) in
+// the first seconds less what was mapped here (77 MiB) and less the
+// puzzle's part (BoardAddressNeed), measured with no limit on the software
+// renderer, was 324 MiB (--window) and 336 MiB (/s).
+constexpr unsigned long long kSaverStartAddressNeed = 340 * kMiB;
+
+// Whether the launch draws a scene (full screen, preview, a host's window,
+// an own window), as opposed to installing or the settings.
+bool DrawsAScene(const SaverLaunch& launch) {
+  if (launch.kind != SaverLaunch::kClassic) return true;
+  const ScreensaverMode mode = GetCommandLineMode(launch.commandLine);
+  return mode == kModeFullScreen || mode == kModePreview || mode == kModeInstallAndRun;
 }
+
+// True when the address space left under a limit holds a start that draws;
+// otherwise one line on stderr says so (the caller ends; a daemon then
+// blanks the screen itself).
+bool RoomToStart() {
+  const AddressSpace space = CurrentAddressSpace();
+  if (FitsAddressSpace(space.limit, space.mapped, kSaverStartAddressNeed)) return true;
+  const unsigned long long left = space.mapped < space.limit ? space.limit - space.mapped : 0;
+  std::fprintf(stderr,
+               "Ravelle: not enough memory to run: about %llu MiB more address space is needed, and the "
+               "limit (ulimit -v) leaves %llu MiB\n",
+               kSaverStartAddressNeed / kMiB, left / kMiB);
+  return false;
+}
+}  // namespace
 
 // ---- application ----------------------------------------------------------------------------
 CRavelleGameApp::CRavelleGameApp(ISaverWindowFactory* factory, ISystemSaverState* systemState)
@@ -124,6 +154,7 @@ int RunScreensaver(int argc, char** argv) {
     std::fprintf(stderr, "Ravelle: %s\n%s", launch.error.c_str(), SaverUsage("Ravelle").c_str());
     return 2;
   }
+  if (DrawsAScene(launch) && !RoomToStart()) return 0;
   DropUnusableToolkitScale("Ravelle");
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Ravelle");
