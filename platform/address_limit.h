@@ -21,7 +21,7 @@
 //
 // Sections: threads - the room left
 
-// ---- threads ----------------------------------------------------------------
+// ---- threads ---------------------------------------------------------------------
 // Under a finite address-space limit: every thread allocates from one shared
 // arena, and new threads get stacks of at most 2 MiB (the C library's own
 // size when the stack limit is unlimited). Without a limit it does nothing.
@@ -31,6 +31,8 @@ void KeepWithinAddressLimit();
 inline constexpr unsigned long kLimitedThreadStackBytes = 2ul * 1024 * 1024;
 
 // ---- the room left ---------------------------------------------------------------
+inline constexpr unsigned long long kMiB = 1024ull * 1024;
+
 // The rule, on plain numbers of bytes: whether a step that needs `need`
 // bytes of address space fits under `limit` when `mapped` are mapped
 // already. No limit (RLIM_INFINITY, or 0) always fits; `mapped` at or
@@ -58,5 +60,3 @@ class ScopedAddressSpace {
   ScopedAddressSpace(const ScopedAddressSpace&) = delete;
   ScopedAddressSpace& operator=(const ScopedAddressSpace&) = delete;
 };
-
-inline constexpr unsigned long long kMiB = 1024ull * 1024;

@@ -1,8 +1,6 @@
 #include "game/app/game_app.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "game/app/connected_dialogs.h"
@@ -25,14 +23,16 @@
 #include "support/support.h"
 
 namespace {
-// What the rest of the start needs, from here to the first frames of the
-// start screen (the renderer's context and shaders, the sound library's
-// mixer, the textures): the peak address space (VmPeak) at the start screen
-// less what was mapped here (91 MiB), measured with no limit on the
-// software renderer, was 280 MiB. Short of it, the sound library or the
-// renderer fails without a word (at 300 MiB the game ended in the sound
-// library's context creation).
-constexpr unsigned long long kGameStartAddressNeed = 280 * kMiB;
+// What the rest of the start needs, from here to the start screen with its
+// dialogs open (the renderer's context and shaders, the sound library's
+// mixer, the textures, the toolkit's painting threads): the peak address
+// space (VmPeak) with the new-puzzle dialog open, 394 MiB, less what was
+// mapped here, 91 MiB, measured with no limit on the software renderer,
+// rounded up. Short of it, the sound library or the renderer fails without
+// a word (at 300 MiB the game ended in the sound library's context
+// creation), or the toolkit waits for ever for a painting thread that
+// cannot start (at 375 MiB, in the new-puzzle dialog).
+constexpr unsigned long long kGameStartAddressNeed = 320 * kMiB;
 
 // True when the address space left under a limit holds the rest of the
 // start; otherwise one box says so.

@@ -25,13 +25,14 @@
 namespace {
 const char* const kNotInitialised = "The screensaver could not be initialized.";
 
-// What a start that draws needs beyond its scene's puzzle (which shrinks to
-// the space left, CScene::CreatePuzzle): the toolkit, the renderer's context
-// and shader compiler, the first frames. The peak address space (VmPeak) in
-// the first seconds less what was mapped here (77 MiB) and less the
-// puzzle's part (BoardAddressNeed), measured with no limit on the software
-// renderer, was 324 MiB (--window) and 336 MiB (/s).
-constexpr unsigned long long kSaverStartAddressNeed = 340 * kMiB;
+// What a start that draws needs: the toolkit, the renderer's context and
+// shader compiler, the first frames of a scene with its puzzle. The peak
+// address space (VmPeak) of the first seconds, 438 MiB (--window) and 444
+// MiB (/s), less what was mapped here, 77 MiB, measured with no limit on
+// the software renderer, rounded up with the window's shared image (3 MiB).
+// A start with less than that died in the renderer (300 and 400 MiB) or
+// aborted (425 MiB, --window, with 340 MiB reserved here).
+constexpr unsigned long long kSaverStartAddressNeed = 375 * kMiB;
 
 // Whether the launch draws a scene (full screen, preview, a host's window,
 // an own window), as opposed to installing or the settings.
