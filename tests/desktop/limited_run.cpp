@@ -56,6 +56,32 @@ LimitedRun Finish(LimitedRun run, LimitedOutcome outcome, const std::string& det
   return run;
 }
 
+// The stacks of a program that hangs, for the report: written with gdb
+// (when there is one) next to the screenshots; answers the file's name and
+// the first frame with a source line (ours: the libraries have none).
+std::string StacksOf(pid_t pid, const std::string& name) {
+  const std::string path = std::string(RAVELLE_DESKTOP_DEMO_DIR) + "/" + name + ".stacks.txt";
+  const std::string command =
+      "gdb -p " + std::to_string(pid) + " -batch -ex 'thread apply all bt 16' >'" + path + "' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  std::ifstream in(path);
+  std::string waiting;
+  for (std::string line; std::getline(in, line) && waiting.empty();)
+    if (line.rfind("#", 0) == 0 && line.find(" at ") != std::string::npos) waiting = line;
+  return " (stacks in " + path + "; " + waiting.substr(0, 160) + ")";
+}
+
+// A program that did not come up or did not end: its stacks, then SIGTERM.
+LimitedRun Hung(LimitedRun run, Program& program, const std::string& what) {
+  const std::string name = "memory-hang-" + std::to_string(program.Pid());
+  if (!program.Running()) return Finish(run, LimitedOutcome::Hang, what);
+  const std::string stacks = StacksOf(program.Pid(), name);
+  program.Terminate();
+  const bool answered = program.WaitForExit(kEndMs).has_value();
+  return Finish(run, LimitedOutcome::Hang,
+                what + stacks + (answered ? "; then ended on SIGTERM" : "; SIGTERM not answered either"));
+}
+
 // How a program that ended by itself ended.
 std::string Ending(Program& program) {
   if (program.Signal() != 0) return "signal " + std::to_string(program.Signal());
@@ -68,7 +94,7 @@ LimitedRun EndPlaying(LimitedRun run, Program& program, pid_t pid, bool handlesT
   run.peakKiB = StatusKiB(pid, "VmPeak");
   program.Terminate();
   const std::optional<int> status = program.WaitForExit(kEndMs);
-  if (!status) return Finish(run, LimitedOutcome::Hang, "SIGTERM not answered");
+  if (!status) return Hung(run, program, "SIGTERM not answered");
   const bool asked = handlesTerm ? *status == 0 : program.Signal() == SIGTERM;
   if (asked) return Finish(run, LimitedOutcome::Plays, "");
   return Finish(run, program.Signal() ? LimitedOutcome::Crash : LimitedOutcome::Other,
@@ -116,12 +142,12 @@ LimitedRun PlayTheNewPuzzle(DesktopSession& session, Program& game, const Window
       },
       kPuzzleMs);
   if (!game.Running()) return EndedBy(run, game, "making the puzzle");
-  if (!settled) return Finish(run, LimitedOutcome::Hang, "no puzzle and no box");
+  if (!settled) return Hung(run, game, "no puzzle and no box");
   if (box) {
     if (!AnswerBox(session, game, *box, Shot("game-puzzle-box", limitBytes)))
-      return Finish(run, LimitedOutcome::Hang, "the puzzle box stayed");
+      return Hung(run, game, "the puzzle box stayed");
     if (!testkit::WaitUntil([&] { return !game.Running() || StartScreenShows(session, main); }, kStartMs))
-      return Finish(run, LimitedOutcome::Hang, "no start screen after the box");
+      return Hung(run, game, "no start screen after the box");
     if (!game.Running()) return EndedBy(run, game, "after the puzzle box");
     run = EndPlaying(run, game, pid, false);
     if (run.outcome == LimitedOutcome::Plays) run.outcome = LimitedOutcome::PuzzleBox;
@@ -172,12 +198,12 @@ LimitedRun RunGameLimited(DesktopSession& session, unsigned long long limitBytes
       },
       kStartMs);
   if (!game->Running()) return EndedBy(run, *game, "at start");
-  if (!up) return Finish(run, LimitedOutcome::Hang, "no start screen and no box");
+  if (!up) return Hung(run, *game, "no start screen and no box");
   if (box) {
     if (!AnswerBox(session, *game, *box, Shot("game-start-box", limitBytes)))
-      return Finish(run, LimitedOutcome::Hang, "the start box stayed");
+      return Hung(run, *game, "the start box stayed");
     const std::optional<int> status = game->WaitForExit(kEndMs);
-    if (!status) return Finish(run, LimitedOutcome::Hang, "still running after the start box");
+    if (!status) return Hung(run, *game, "still running after the start box");
     if (game->Signal()) return EndedBy(run, *game, "after the start box");
     return Finish(run, LimitedOutcome::StartBox, Ending(*game));
   }
@@ -190,7 +216,7 @@ LimitedRun RunGameLimited(DesktopSession& session, unsigned long long limitBytes
             return !found.empty() && session.ActiveWindow() == found.front().id;
           },
           kStartMs))
-    return Finish(run, LimitedOutcome::Hang, "no new-puzzle dialog");
+    return Hung(run, *game, "no new-puzzle dialog");
   if (!game->Running()) return EndedBy(run, *game, "opening the dialog");
   session.Key("Return");
   return PlayTheNewPuzzle(session, *game, *main, run, limitBytes);
@@ -208,7 +234,7 @@ LimitedRun RunSaverLimited(DesktopSession& session, const std::string& mode, uns
   testkit::WaitUntil([&] { return !saver->Running(); }, seconds * 1000);
   if (saver->Running()) {
     session.Screenshot(Shot(mode == "/s" ? "saver-full" : "saver-window", limitBytes));
-    if (session.WindowsOf(pid).empty()) return Finish(run, LimitedOutcome::Hang, "running without a window");
+    if (session.WindowsOf(pid).empty()) return Hung(run, *saver, "running without a window");
     return EndPlaying(run, *saver, pid, true);
   }
   if (saver->Signal()) return EndedBy(run, *saver, "running");

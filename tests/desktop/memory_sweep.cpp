@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
                                   argc > 4 ? std::atoi(argv[4]) : 38, argc > 5 ? std::atoi(argv[5]) : 3);
   else
     run = desktop::RunSaverLimited(session, program == "saver-s" ? "/s" : "--window", limit, seconds);
-  std::string detail = run.detail.substr(0, run.detail.find('\n'));
+  std::string detail = run.detail.substr(0, 600);
+  for (char& c : detail)
+    if (c == '\n' || c == '\t') c = ' ';
   std::printf("%s\t%llu\t%s\t%ld\t%ld\t%s\n", program.c_str(), limit >> 20, desktop::OutcomeName(run.outcome),
               run.startedKiB, run.peakKiB, detail.c_str());
   return 0;
