@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "desktop_session.h"
@@ -56,9 +55,18 @@ LimitedRun Finish(LimitedRun run, LimitedOutcome outcome, const std::string& det
   return run;
 }
 
+// Whether a stack frame is in our own code (its source line in one of our rooms).
+bool OursAt(const std::string& frame) {
+  const size_t at = frame.find(" at ");
+  if (at == std::string::npos) return false;
+  for (const char* room : {"game/", "saver/", "platform/", "engine/", "puzzle/", "sound/", "support/"})
+    if (frame.find(room, at) != std::string::npos) return true;
+  return false;
+}
+
 // The stacks of a program that hangs, for the report: written with gdb
 // (when there is one) next to the screenshots; answers the file's name and
-// the first frame with a source line (ours: the libraries have none).
+// the first frame in our own code.
 std::string StacksOf(pid_t pid, const std::string& name) {
   const std::string path = std::string(RAVELLE_DESKTOP_DEMO_DIR) + "/" + name + ".stacks.txt";
   const std::string command =
@@ -67,7 +75,7 @@ std::string StacksOf(pid_t pid, const std::string& name) {
   std::ifstream in(path);
   std::string waiting;
   for (std::string line; std::getline(in, line) && waiting.empty();)
-    if (line.rfind("#", 0) == 0 && line.find(" at ") != std::string::npos) waiting = line;
+    if (line.rfind("#", 0) == 0 && OursAt(line)) waiting = line;
   return " (stacks in " + path + "; " + waiting.substr(0, 160) + ")";
 }
 
