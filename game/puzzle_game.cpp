@@ -11,10 +11,12 @@
 #include "game/dialog_services.h"
 #include "game/game_host.h"
 #include "game/game_profile.h"
+#include "platform/address_limit.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/input/input.h"
+#include "puzzle/board_address_need.h"
 #include "sound/sound_manager.h"
 #include "support/support.h"
 
@@ -26,6 +28,13 @@ struct FontShape {
   UINT width;
   UINT weight;
 };
+// What a new puzzle needs beyond its pieces (BoardAddressNeed): the peak
+// growth of the address space from the start screen to the first frames of
+// a 10 x 10 puzzle, measured with no limit on the software renderer, was 98
+// MiB at every definition level (the table, its textures, the renderer's
+// first draws of the play screen).
+constexpr unsigned long long kPlayScreenAddressNeed = 100 * kMiB;
+
 constexpr FontShape kFontShapes[CPuzzleGame::kFontCount] = {{25, 13, 400}, {17, 9, 400}, {14, 7, 700}};
 
 void SwapTextureContents(CKVRTexture& a, CKVRTexture& b) {
@@ -231,6 +240,19 @@ bool CPuzzleGame::ChooseDefaultPicture() {
   return true;
 }
 
+bool CPuzzleGame::RoomFor(const PuzzleChoice& choice) const {
+  const int definition = ReadProfileInt(profile::kPuzzleDefinition);
+  const unsigned long long need =
+      kPlayScreenAddressNeed + BoardAddressNeed(choice.PieceCount(), definition, false);
+  const unsigned long long room =
+      m_hasPuzzle ? kPlayScreenAddressNeed +
+                        BoardAddressNeed(m_lastChoice.PieceCount(), m_settings.m_board.m_definition, false)
+                  : 0;
+  if (need <= room || AddressSpaceLeftFor(need - room)) return true;
+  OutOfMemory();
+  return false;
+}
+
 bool CPuzzleGame::CreatePuzzle(PuzzleSettings& settings) {
   // The new picture goes into a texture of its own first: the puzzle on the
   // table keeps its picture, board and choices until the new one stands.
@@ -238,6 +260,7 @@ bool CPuzzleGame::CreatePuzzle(PuzzleSettings& settings) {
     if (m_hasPuzzle) settings.SetChoice(m_lastChoice);
     return false;
   };
+  if (!RoomFor(settings.Choice())) return fail();
   CKVRTexture picture;
   if (!picture.LoadFromFile(settings.picturePath, 0)) return fail();
   if (!MakeBoard(settings, picture, static_cast<int>(WallTime() & 0x3FF))) return fail();

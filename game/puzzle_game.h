@@ -97,8 +97,8 @@ class CPuzzleGame {
   // A new board from m_settings. On failure (the picture does not load or
   // the board cannot be made) the puzzle on the table keeps its picture,
   // board and settings, unless the device ran out of memory while making
-  // the board (OutOfMemoryCount grew): then it has none, and the caller
-  // drops the puzzle.
+  // the board or RoomFor refused the puzzle first (OutOfMemoryCount grew):
+  // then the caller drops the puzzle.
   bool CreatePuzzle(PuzzleSettings& settings);
   // The puzzle of a saved game: the choice into m_settings and a board made
   // from it with the given seed and an already loaded picture, which takes
@@ -106,6 +106,13 @@ class CPuzzleGame {
   // stay at home, the play timer is not touched. On failure the puzzle on
   // the table keeps its picture, board and settings, as for CreatePuzzle.
   bool RestorePuzzle(const PuzzleChoice& choice, int seed, CKVRTexture& picture);
+  // Whether the address space left under a limit (ulimit -v) holds a
+  // puzzle of `choice` at the stored definition level, with the play screen
+  // around it, told before anything is built; the puzzle on the table
+  // counts as room, since its board makes way for the new one. When it does
+  // not fit, the refusal is counted as a lack of memory (OutOfMemoryCount
+  // grows), so the callers' lack-of-memory path gives it its box.
+  bool RoomFor(const PuzzleChoice& choice) const;
   // Gives up the puzzle memory could not hold (making or drawing it): board
   // and picture released, play time stopped and kept so, the start screen
   // current.

@@ -141,6 +141,9 @@ const StringTable& GameStrings() {
       {326,
        "There is not enough memory for a puzzle of this size.  Choose fewer pieces, or close other "
        "programs, and try again."},
+      {327,
+       "There is not enough memory to run the game: it needs about %d MiB more address space, and the "
+       "limit set for it (ulimit -v) leaves %d MiB.  Raise the limit, and start the game again."},
       // ---- play screen, icon bar and command helper ---------------------------------
       {215, "Congratulation! you completed the puzzle."},
       {234, "Game Time: %02d:%02d:%02d"},

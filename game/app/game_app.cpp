@@ -28,6 +28,30 @@ namespace {
 // for a somewhat larger one).
 constexpr PixelSize kSmallestGameWindow{CMainFrame::kMinClientWidth, CMainFrame::kMinClientHeight + 24};
 
+// What the rest of the start needs, from here to the start screen with its
+// dialogs open (the renderer's context and shaders, the sound library's
+// mixer, the textures, the toolkit's painting threads): the peak address
+// space (VmPeak) with the new-puzzle dialog open, 394 MiB, less what was
+// mapped here, 91 MiB, measured with no limit on the software renderer,
+// rounded up. Short of it, the sound library or the renderer fails without
+// a word (at 300 MiB the game ended in the sound library's context
+// creation), or the toolkit waits for ever for a painting thread that
+// cannot start (at 375 MiB, in the new-puzzle dialog).
+constexpr unsigned long long kGameStartAddressNeed = 320 * kMiB;
+
+// True when the address space left under a limit holds the rest of the
+// start; otherwise one box says so.
+bool RoomToStart() {
+  const AddressSpace space = CurrentAddressSpace();
+  if (FitsAddressSpace(space.limit, space.mapped, kGameStartAddressNeed)) return true;
+  const unsigned long long left = space.mapped < space.limit ? space.limit - space.mapped : 0;
+  Shell().MessageBox(
+      FormatString(LoadResString(IDS_TOO_LITTLE_MEMORY_TO_START).c_str(),
+                   static_cast<int>(kGameStartAddressNeed / kMiB), static_cast<int>(left / kMiB)),
+      LoadResString(IDS_APP_NAME), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 // Whether this start goes on: false when another game runs (it was raised,
 // or the player was told it does not respond).
 bool PassSingleInstanceGuard(SingleInstance& guard) {
@@ -61,6 +85,7 @@ int RunRavelleGame(int argc, char** argv) {
     return 1;
   }
   CFrameCommands::LoadLanguage(CFrameCommands::StoredLanguage());
+  if (!RoomToStart()) return 1;
   SetDirect3DFactory([] { return Direct3DCreate9GL(); });
   SingleInstance guard;
   if (!PassSingleInstanceGuard(guard)) return 0;

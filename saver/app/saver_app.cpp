@@ -27,6 +27,37 @@ const char* const kNotInitialised = "The screensaver could not be initialized.";
 // The smallest layout the screen saver needs: its largest dialogs (the
 // picture folders, 742 x 421 layout pixels; the about box, 606 x 439).
 constexpr PixelSize kSmallestSaverLayout{750, 450};
+
+// What a start that draws needs: the toolkit, the renderer's context and
+// shader compiler, the first frames of a scene with its puzzle. The peak
+// address space (VmPeak) of the first seconds, 438 MiB (--window) and 444
+// MiB (/s), less what was mapped here, 77 MiB, measured with no limit on
+// the software renderer, rounded up with the window's shared image (3 MiB).
+// A start with less than that died in the renderer (300 and 400 MiB) or
+// aborted (425 MiB, --window, with 340 MiB reserved here).
+constexpr unsigned long long kSaverStartAddressNeed = 375 * kMiB;
+
+// Whether the launch draws a scene (full screen, preview, a host's window,
+// an own window), as opposed to installing or the settings.
+bool DrawsAScene(const SaverLaunch& launch) {
+  if (launch.kind != SaverLaunch::kClassic) return true;
+  const ScreensaverMode mode = GetCommandLineMode(launch.commandLine);
+  return mode == kModeFullScreen || mode == kModePreview || mode == kModeInstallAndRun;
+}
+
+// True when the address space left under a limit holds a start that draws;
+// otherwise one line on stderr says so (the caller ends; a daemon then
+// blanks the screen itself).
+bool RoomToStart() {
+  const AddressSpace space = CurrentAddressSpace();
+  if (FitsAddressSpace(space.limit, space.mapped, kSaverStartAddressNeed)) return true;
+  const unsigned long long left = space.mapped < space.limit ? space.limit - space.mapped : 0;
+  std::fprintf(stderr,
+               "Ravelle: not enough memory to run: about %llu MiB more address space is needed, and the "
+               "limit (ulimit -v) leaves %llu MiB\n",
+               kSaverStartAddressNeed / kMiB, left / kMiB);
+  return false;
+}
 }  // namespace
 
 // ---- application ----------------------------------------------------------------------------
@@ -127,6 +158,7 @@ int RunScreensaver(int argc, char** argv) {
     std::fprintf(stderr, "Ravelle: %s\n%s", launch.error.c_str(), SaverUsage("Ravelle").c_str());
     return 2;
   }
+  if (DrawsAScene(launch) && !RoomToStart()) return 0;
   SettleToolkitScale("Ravelle", kSmallestSaverLayout);
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Ravelle");

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "platform/address_limit.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/d3d9/d3dx9.h"
 #include "platform/paths.h"
+#include "puzzle/board_address_need.h"
 #include "saver/picture_lists.h"
 #include "support/support.h"
 
@@ -90,7 +92,14 @@ void CScene::CreatePuzzle(int wantedCount, int definition) {
   m_board.m_definition = definition;
   m_board.m_shinyPieces = true;
   // A puzzle memory cannot hold gives way to one of half the columns and
-  // rows, down to a single piece; below that the board stays empty.
+  // rows, down to a single piece; below that the board stays empty. Under
+  // an address-space limit the puzzle is first made as small as the space
+  // left holds, since the renderer does not check its own allocations.
+  while ((columns > 1 || rows > 1) &&
+         !AddressSpaceLeftFor(BoardAddressNeed(columns * rows, definition, true))) {
+    columns = std::max(1, columns / 2);
+    rows = std::max(1, rows / 2);
+  }
   for (;;) {
     const unsigned long long lacks = OutOfMemoryCount();
     if (m_board.Create(&m_picture, columns, rows, false, PieceShapeClassic, kSceneIrregularity, edgePath,

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,9 +67,11 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
 }
 
 // Starts `argv` with `env`, output into `logPath`; `passFd` (when >= 0)
-// becomes descriptor 3 of the child. Answers the pid, or -1.
+// becomes descriptor 3 of the child; `addressLimit` (when not 0) is the
+// child's address-space limit in bytes, and then it writes no core file.
+// Answers the pid, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& logPath, int passFd = -1) {
+            const std::string& logPath, int passFd = -1, rlim_t addressLimit = 0) {
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -81,6 +84,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     ::dup2(devNull, 0);
     if (log >= 0) ::dup2(log, 1), ::dup2(log, 2);
     if (passFd >= 0) ::dup2(passFd, 3);
+    if (addressLimit != 0) {
+      const rlimit noCore{0, 0}, space{addressLimit, addressLimit};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
+    }
     ::execvpe(args[0], args.data(), envp.data());
     ::_exit(127);
   }
@@ -112,6 +120,7 @@ void Program::Reap(int flags) {
   if (r == m_pid || (r < 0 && errno == ECHILD)) {
     m_ended = true;
     m_status = (r == m_pid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    m_signal = (r == m_pid && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
   }
 }
 
@@ -231,7 +240,7 @@ std::unique_ptr<Program> DesktopSession::Start(const std::string& name, const st
   argv.insert(argv.end(), args.begin(), args.end());
   static int count = 0;
   const std::string log = m_root + "/" + name + "-" + std::to_string(++count) + ".log";
-  return std::make_unique<Program>(Spawn(argv, Environment(changes), log), log);
+  return std::make_unique<Program>(Spawn(argv, Environment(changes), log, -1, m_addressLimit), log);
 }
 
 // ---- windows -----------------------------------------------------------------------------------

@@ -46,9 +46,10 @@ class Program {
   // The exit status once it has ended within `ms`; -1 for a program ended
   // by a signal; nullopt while it still runs.
   std::optional<int> WaitForExit(int ms);
-  void Stop();       // SIGSTOP
-  void Continue();   // SIGCONT
-  void Terminate();  // SIGTERM
+  int Signal() const { return m_signal; }  // the signal that ended it; 0: none (yet)
+  void Stop();                             // SIGSTOP
+  void Continue();                         // SIGCONT
+  void Terminate();                        // SIGTERM
   const std::string& LogPath() const { return m_log; }
   std::string Log() const;  // what it wrote so far
 
@@ -58,6 +59,7 @@ class Program {
   std::string m_log;
   bool m_ended = false;
   int m_status = 0;
+  int m_signal = 0;
 };
 
 // ---- the session -------------------------------------------------------------------------------
@@ -93,6 +95,9 @@ class DesktopSession {
   // off; `env` adds or replaces variables (an empty value removes one).
   std::unique_ptr<Program> Start(const std::string& name, const std::vector<std::string>& args = {},
                                  const std::map<std::string, std::string>& env = {});
+  // The address-space limit (ulimit -v) in bytes of the programs started
+  // from now on, which then write no core file; 0: none (the default).
+  void SetAddressLimit(unsigned long long bytes) { m_addressLimit = bytes; }
 
   // ---- windows ---------------------------------------------------------------------------------
   // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING).
@@ -151,6 +156,7 @@ class DesktopSession {
 
   std::string m_root, m_config, m_data, m_cache, m_runtime, m_error, m_displayName;
   std::unique_ptr<Program> m_server, m_wm;
+  unsigned long long m_addressLimit = 0;
   ::_XDisplay* m_display = nullptr;
 };
 

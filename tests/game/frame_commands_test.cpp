@@ -12,6 +12,7 @@
 #include "game/frame_driver.h"
 #include "game/screens/command_helper.h"
 #include "game_fixture.h"
+#include "platform/address_limit.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/shell.h"
@@ -239,6 +240,69 @@ TEST_F(FrameCommandsTest, ANewPuzzleMemoryCannotHoldShowsOneBoxAndTheStartScreen
     ASSERT_TRUE(m_commands->Dispatch(ID_CREATE_NEW_PUZZLE));
     EXPECT_EQ(m_game->m_settings.m_board.m_pieces.size(), 48u);
     EXPECT_TRUE(m_game->m_playTimer.m_running);
+  }
+}
+
+// Under an address-space limit a new puzzle is weighed before anything is
+// built: one the space left cannot hold (with the play screen, and the
+// renderer's own copies) gets the box, and from the start screen without a
+// single allocation; the puzzle on the table counts as room, since it makes
+// way, and is given up as for any puzzle memory cannot hold. Limits and
+// mappings in MiB; 371 MiB is what the game maps at its start screen.
+TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIsBuilt) {
+  struct Case {
+    int tableColumns, tableRows;  // the puzzle on the table; 0: the start screen
+    unsigned long long limit, mapped;
+    int columns, rows;
+    bool made;
+  };
+  const Case cases[] = {
+      {0, 0, 600, 371, 51, 38, false},  // the game ended in the renderer here
+      {0, 0, 700, 371, 51, 38, true},   {0, 0, 600, 371, 20, 15, true},    {0, 0, 440, 371, 20, 15, false},
+      {20, 15, 440, 420, 20, 15, true}, {10, 10, 440, 425, 20, 15, false},
+  };
+  ProfileWriteInt("GameOptions", "PuzzleDefinition", 3);
+  m_game->SetPlayScreen(&m_play);
+  StartGame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tableColumns << "x" << c.tableRows << " on the table, limit "
+                                    << c.limit << ", mapped " << c.mapped << ", new " << c.columns << "x"
+                                    << c.rows);
+    m_game->DropPuzzle();
+    if (c.tableColumns) {
+      m_dialogs.m_newPuzzle = [&c](PuzzleSettings& s) {
+        s.columns = c.tableColumns;
+        s.rows = c.tableRows;
+      };
+      ASSERT_TRUE(m_commands->Dispatch(ID_CREATE_NEW_PUZZLE));
+      ASSERT_TRUE(m_game->IsPlayScreenCurrent());
+    }
+    ClearEffects();
+    m_dialogs.m_newPuzzle = [&c](PuzzleSettings& s) {
+      s.columns = c.columns;
+      s.rows = c.rows;
+    };
+    long long allocations = 0;
+    {
+      const ScopedAddressSpace space(c.limit * kMiB, c.mapped * kMiB);
+      const ScopedAllocationFailure counting(-1);
+      ASSERT_TRUE(m_commands->Dispatch(ID_CREATE_NEW_PUZZLE));
+      allocations = counting.Count();
+    }
+    if (c.made) {
+      EXPECT_TRUE(m_shell.boxes.empty());
+      EXPECT_TRUE(m_game->IsPlayScreenCurrent());
+      EXPECT_EQ(m_game->m_settings.m_board.m_pieces.size(), size_t(c.columns * c.rows));
+      continue;
+    }
+    if (!c.tableColumns) {
+      EXPECT_EQ(allocations, 0);  // a table given up brings the start screen's own
+    }
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
+    EXPECT_EQ(m_game->m_screenType, kScreenStart);
+    EXPECT_TRUE(m_game->m_settings.m_board.m_pieces.empty());
+    EXPECT_EQ(m_frameWindow.m_waitCursor, 0);
   }
 }
 

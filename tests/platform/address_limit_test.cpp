@@ -121,3 +121,60 @@ TEST(AddressLimit, ThreadsUnderALimitShareOneArenaAndGetSmallStacks) {
   ASSERT_GT(cost.stackBytes, 0);
   EXPECT_LE(cost.stackBytes, static_cast<long>(kLimitedThreadStackBytes));
 }
+
+// The rule on plain figures: the step fits when what it needs is at most
+// the limit less what is mapped; no limit always fits. The rows at 600 and
+// 700 MiB are the game's start screen (371 MiB mapped) before a 51 x 38
+// puzzle at definition 3 (289 MiB with the play screen).
+TEST(AddressLimit, AStepFitsWhenTheLimitLessTheMappedHoldsItsNeed) {
+  constexpr unsigned long long MiB = kMiB, none = RLIM_INFINITY;
+  struct Case {
+    unsigned long long limit, mapped, need;
+    bool fits;
+  };
+  const Case cases[] = {
+      {none, 900 * MiB, 4096 * MiB, true},  // no limit
+      {0, 900 * MiB, 4096 * MiB, true},     // no limit either
+      {600 * MiB, 371 * MiB, 289 * MiB, false},
+      {700 * MiB, 371 * MiB, 289 * MiB, true},
+      {660 * MiB, 371 * MiB, 289 * MiB, true},  // exactly what is left
+      {660 * MiB, 371 * MiB + 1, 289 * MiB, false},
+      {300 * MiB, 300 * MiB, 1, false},  // nothing left
+      {300 * MiB, 400 * MiB, 1, false},  // mapped beyond a lowered limit: no wrap-around
+      {300 * MiB, 400 * MiB, 0, true},   // a step that needs nothing
+      {none - 1, 1, none, false},        // the largest figures do not overflow
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitsAddressSpace(c.limit, c.mapped, c.need), c.fits)
+        << "limit " << c.limit << ", mapped " << c.mapped << ", need " << c.need;
+}
+
+// The process's own figures: its limit as set, what it maps, and so the
+// room left, measured in a child under a limit 64 MiB above its use.
+TEST(AddressLimit, TheProcessMeasuresTheRoomLeftUnderItsOwnLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer maps terabytes of shadow memory";
+#endif
+  const pid_t child = fork();
+  if (child == 0) {
+    const unsigned long long mapped = static_cast<unsigned long long>(AddressSpaceKiB()) * 1024;
+    const rlimit limit{mapped + 64 * kMiB, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    const AddressSpace space = CurrentAddressSpace();
+    if (space.limit != limit.rlim_cur) _exit(3);
+    if (space.mapped < mapped / 2 || space.mapped > limit.rlim_cur) _exit(4);
+    if (!AddressSpaceLeftFor(32 * kMiB) || AddressSpaceLeftFor(96 * kMiB)) _exit(5);
+    {
+      const ScopedAddressSpace played(RLIM_INFINITY, 0);
+      if (!AddressSpaceLeftFor(96 * kMiB)) _exit(6);
+    }
+    _exit(AddressSpaceLeftFor(96 * kMiB) ? 7 : 0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2 limit not set, 3 limit misread, 4 mapping misread, 5 room misjudged, "
+         "6 seam ignored, 7 seam kept";
+}

@@ -27,6 +27,7 @@
 #include "game/command_ids.h"
 #include "game/frame_commands.h"
 #include "game/game_text_ids.h"
+#include "platform/address_limit.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/data_file.h"
 #include "platform/shell.h"
@@ -360,6 +361,31 @@ TEST_F(SavedGamesTest, ASavedGameMemoryCannotHoldShowsOneBoxAndTheStartScreen) {
     ASSERT_TRUE(Saved().LoadFrom(file));
     EXPECT_EQ(Saved().Capture(), saved);
   }
+}
+
+// Under an address-space limit a saved game is weighed before its picture
+// is read: one the space left cannot hold gets the same box, and loads once
+// there is room.
+TEST_F(SavedGamesTest, ASavedGameTheAddressSpaceCannotHoldIsRefusedBeforeItIsRead) {
+  ShowPlayScreen();
+  const std::string file = SaveAs("large.rvpuzzle");
+  ASSERT_FALSE(file.empty());
+  const SavedGame saved = Saved().Capture();
+  m_game->DropPuzzle();  // the puzzle on the table would count as room
+  m_shell.boxes.clear();
+  {
+    const ScopedAddressSpace space(600 * kMiB, 590 * kMiB);
+    const ScopedAllocationFailure counting(-1);
+    EXPECT_FALSE(Saved().LoadFrom(file));
+    EXPECT_EQ(counting.Count(), 0);  // not even the picture
+  }
+  ASSERT_EQ(m_shell.boxes.size(), 1u);
+  EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
+  EXPECT_EQ(m_game->m_screenType, kScreenStart);
+  EXPECT_TRUE(Board().m_pieces.empty());
+  EXPECT_EQ(m_game->m_settings.m_pictureTexture.m_d3dTexture, nullptr);
+  ASSERT_TRUE(Saved().LoadFrom(file));
+  EXPECT_EQ(Saved().Capture(), saved);
 }
 
 TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldFileAndTheCurrentName) {

@@ -9,7 +9,9 @@
 #include <tuple>
 
 #include "engine/engine.h"
+#include "platform/address_limit.h"
 #include "platform/d3d9/d3d9_resources.h"
+#include "puzzle/board_address_need.h"
 #include "saver/scenes/black_hole.h"
 #include "saver/scenes/falling_wall.h"
 #include "saver/scenes/puzzle_rain.h"
@@ -129,6 +131,35 @@ TEST_F(SceneBase, OnePictureIsDrawnThenTheBoardSeedDecidesTheRest) {
   }
   EXPECT_EQ(widths.size(), 2u);
   EXPECT_EQ(statesAfter.size(), 1u);  // whatever came before, the board's seed rules
+}
+
+// Under an address-space limit the puzzle is halved, before anything of it
+// is built, until the space left holds it (BoardAddressNeed), down to one
+// piece; the renderer would otherwise run out while drawing it.
+TEST_F(SceneBase, ThePuzzleShrinksToTheAddressSpaceLeft) {
+  AddPicture("a.png", 400, 300);
+  m_scene.CreatePuzzle(200, 3);
+  const int columns = Inside(m_scene).Board().m_columns, rows = Inside(m_scene).Board().m_rows;
+  ASSERT_GE(columns * rows, 150);
+  const unsigned long long whole = BoardAddressNeed(columns * rows, 3, true);
+  struct Case {
+    unsigned long long left;
+    int columns, rows;
+  };
+  const Case cases[] = {{whole, columns, rows},
+                        {whole - 1, columns / 2, rows / 2},
+                        {whole / 8, columns / 4, rows / 4},
+                        {0, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    {
+      const ScopedAddressSpace space(1024 * kMiB, 1024 * kMiB - c.left);
+      m_scene.CreatePuzzle(200, 3);
+    }
+    EXPECT_EQ(Inside(m_scene).Board().m_columns, c.columns);
+    EXPECT_EQ(Inside(m_scene).Board().m_rows, c.rows);
+    EXPECT_NE(Inside(m_scene).Board().m_meshes.m_vertexBuffer, nullptr);
+  }
 }
 
 // A puzzle memory cannot hold gives way to one of half the columns and
