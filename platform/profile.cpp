@@ -189,17 +189,10 @@ class WriteLock {
 std::string g_profileFile;
 std::string g_machineFile;
 
-// Where Qt's settings keep the INI file of the user scope.
-std::string UserProfilePath() {
-  if (!g_profileFile.empty()) return g_profileFile;
-  return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Halvorn/Ravelle.ini")
-      .toStdString();
-}
-
 // One locked replacement of the profile with these values set.
 ProfileFault SaveValues(const std::vector<IniSetting>& values) {
   if (values.empty()) return ProfileFault::None;
-  const std::string path = UserProfilePath();
+  const std::string path = ProfileFilePath();
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   static std::mutex oneAtATime;
   const std::lock_guard<std::mutex> hold(oneAtATime);
@@ -235,7 +228,7 @@ std::optional<int> AsInt(const std::optional<std::string>& text) {
 }  // namespace
 
 // ---- per-user profile ---------------------------------------------------------------
-ProfileSnapshot::ProfileSnapshot() : m_text(CurrentText(UserProfilePath())) {}
+ProfileSnapshot::ProfileSnapshot() : m_text(CurrentText(ProfileFilePath())) {}
 ProfileSnapshot::~ProfileSnapshot() = default;
 
 int ProfileSnapshot::GetInt(const std::string& section, const std::string& entry, int defaultValue) const {
@@ -299,7 +292,13 @@ bool ProfileWriteBool(const std::string& section, const std::string& entry, bool
 
 void StopProfileLockWaits(bool stop) { g_stopWaits.store(stop); }
 
-std::string ProfileFilePath() { return UserProfilePath(); }
+// Where Qt's settings keep the INI file of the user scope.
+std::string ProfileFilePath() {
+  if (!g_profileFile.empty()) return g_profileFile;
+  return (QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Halvorn/Ravelle.ini")
+      .toStdString();
+}
+
 std::string SetProfileFile(const std::string& path) { return std::exchange(g_profileFile, path); }
 
 // ---- machine-wide values ---------------------------------------------------------------
