@@ -271,12 +271,7 @@ ProfileChange& ProfileChange::SetBool(const std::string& section, const std::str
   return SetInt(section, entry, value ? 1 : 0);
 }
 
-ProfileFault ProfileChange::Save() const {
-  std::vector<IniSetting> values;
-  values.reserve(m_values.size());
-  for (const Value& v : m_values) values.push_back({v.section, v.entry, v.text});
-  return SaveValues(values);
-}
+ProfileFault ProfileChange::Save() const { return SaveValues(m_values); }
 
 bool ProfileWriteInt(const std::string& section, const std::string& entry, int value) {
   return ProfileChange().SetInt(section, entry, value).Save() == ProfileFault::None;

@@ -53,6 +53,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ini_text.h"
+
 // The longest a write waits for the profile's lock.
 inline constexpr int kProfileLockWaitMs = 1000;
 // The largest settings file read or written.
@@ -93,13 +95,8 @@ class ProfileChange {
   ProfileFault Save() const;
 
  private:
-  struct Value {
-    std::string section, entry, text;
-  };
-  std::vector<Value> m_values;
+  std::vector<IniSetting> m_values;
 };
-
-class IniText;
 
 // What the profile holds at one moment, for reading many values at one
 // place: the file is read whole and parsed once, when the snapshot is made.
