@@ -139,7 +139,8 @@ void SaveAllFolders(benchmark::State& state) {
     state.PauseTiming();
     profile.Write(0);
     state.ResumeTiming();
-    if (!WriteUserImageFolders(folders)) state.SkipWithError("the folders were not saved");
+    if (UserImageFoldersChange(folders).Save() != ProfileFault::None)
+      state.SkipWithError("the folders were not saved");
   }
   if (ReadUserImageFolders() != folders) state.SkipWithError("the folders did not read back");
 }

@@ -26,16 +26,8 @@ std::string ReadProfileString(const ProfileStringValue& value) {
   return ProfileGetString(value.section, value.entry, value.defaultValue);
 }
 
-bool WriteProfileInt(const ProfileIntValue& value, int number) {
-  return ProfileWriteInt(value.section, value.entry, number);
-}
-
-bool WriteProfileBool(const ProfileIntValue& value, bool flag) {
-  return ProfileWriteInt(value.section, value.entry, flag ? 1 : 0);
-}
-
 bool WriteProfileString(const ProfileStringValue& value, const std::string& text) {
-  return ProfileWriteString(value.section, value.entry, text);
+  return GameProfileChange().Set(value, text).Values().Save() == ProfileFault::None;
 }
 
 std::string GetLastPuzzlePictureFilePath() { return ReadProfileString(profile::kLastPuzzlePictureFilePath); }
@@ -61,6 +53,7 @@ GameProfileChange& GameProfileChange::Set(const ProfileStringValue& value, const
 }
 
 bool GameProfileChange::SaveOrSay() const { return SaveSettingsOrSay(m_change, GetProductTitle()); }
+bool GameProfileChange::SaveQuietly() const { return m_change.Save() == ProfileFault::None; }
 
 // ---- update check ----------------------------------------------------------------------
 namespace {

@@ -81,11 +81,8 @@ int ReadProfileInt(const ProfileIntValue& value);
 // The stored value is not 0 (the default when there is none).
 bool ReadProfileBool(const ProfileIntValue& value);
 std::string ReadProfileString(const ProfileStringValue& value);
-// Single writes the player did not ask for (a window's place, a time stamp):
-// false when the profile could not be written, said on stderr only.
-// Booleans are written 1 or 0.
-bool WriteProfileInt(const ProfileIntValue& value, int number);
-bool WriteProfileBool(const ProfileIntValue& value, bool flag);
+// A single write the player did not ask for (a time stamp): false when the
+// profile could not be written, said on stderr only.
 bool WriteProfileString(const ProfileStringValue& value, const std::string& text);
 
 std::string GetLastPuzzlePictureFilePath();
@@ -106,6 +103,10 @@ class GameProfileChange {
   // Saves the values; when they could not be saved, says so in a box
   // (resources/settings_saving.h) and answers false.
   bool SaveOrSay() const;
+  // Saves the values without a box, for saves the player did not ask for (a
+  // window's place, a time stamp): false when they could not be saved, said
+  // on stderr only.
+  bool SaveQuietly() const;
 
  private:
   ProfileChange m_change;

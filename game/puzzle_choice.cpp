@@ -23,9 +23,3 @@ void PutPuzzleChoice(GameProfileChange& change, const PuzzleChoice& choice) {
       .Set(profile::kLastPieceShape, choice.pieceShape)
       .Set(profile::kLastPieceIrregularity, choice.irregularity);
 }
-
-bool WritePuzzleChoice(const PuzzleChoice& choice) {
-  GameProfileChange change;
-  PutPuzzleChoice(change, choice);
-  return change.Values().Save() == ProfileFault::None;
-}

@@ -32,6 +32,3 @@ struct PuzzleChoice {
 PuzzleChoice ReadPuzzleChoice();
 // Adds the six values to change.
 void PutPuzzleChoice(GameProfileChange& change, const PuzzleChoice& choice);
-// Saves the six values in one write, without a box; false when the profile
-// could not be written (said on stderr).
-bool WritePuzzleChoice(const PuzzleChoice& choice);

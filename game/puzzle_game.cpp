@@ -229,8 +229,6 @@ bool CPuzzleGame::LoadPuzzleSettings() {
   return !picture.empty() && std::filesystem::exists(picture, error);
 }
 
-void CPuzzleGame::SavePuzzleSettings() { WritePuzzleChoice(m_settings.Choice()); }
-
 bool CPuzzleGame::ChooseDefaultPicture() {
   if (LoadPuzzleSettings()) return true;
   const std::string folder = GetPuzzleSamplesDir();

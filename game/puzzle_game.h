@@ -92,7 +92,6 @@ class CPuzzleGame {
   // Shows or hides the command helper, storing nothing (F6 stores it).
   void SetCommandHelperVisible(bool visible);
   bool LoadPuzzleSettings();
-  void SavePuzzleSettings();
   bool ChooseDefaultPicture();
   // A new board from m_settings. On failure (the picture does not load or
   // the board cannot be made) the puzzle on the table keeps its picture,

@@ -273,18 +273,6 @@ ProfileChange& ProfileChange::SetBool(const std::string& section, const std::str
 
 ProfileFault ProfileChange::Save() const { return SaveValues(m_values); }
 
-bool ProfileWriteInt(const std::string& section, const std::string& entry, int value) {
-  return ProfileChange().SetInt(section, entry, value).Save() == ProfileFault::None;
-}
-
-bool ProfileWriteString(const std::string& section, const std::string& entry, const std::string& value) {
-  return ProfileChange().SetString(section, entry, value).Save() == ProfileFault::None;
-}
-
-bool ProfileWriteBool(const std::string& section, const std::string& entry, bool value) {
-  return ProfileWriteInt(section, entry, value ? 1 : 0);
-}
-
 void StopProfileLockWaits(bool stop) { g_stopWaits.store(stop); }
 
 // Where Qt's settings keep the INI file of the user scope.

@@ -120,12 +120,6 @@ class ProfileSnapshot {
 // under way does not hold up its end. Safe to call in a signal handler.
 void StopProfileLockWaits(bool stop);
 
-// One value each, saved as a ProfileChange of its own: false when it was not.
-bool ProfileWriteInt(const std::string& section, const std::string& entry, int value);
-bool ProfileWriteString(const std::string& section, const std::string& entry, const std::string& value);
-// Stored as 1 or 0.
-bool ProfileWriteBool(const std::string& section, const std::string& entry, bool value);
-
 // The profile file in use.
 std::string ProfileFilePath();
 // Points the profile at another file ("" goes back to the user's profile);

@@ -38,10 +38,6 @@ ProfileChange UserImageFoldersChange(const std::vector<std::string>& folders) {
   return change;
 }
 
-bool WriteUserImageFolders(const std::vector<std::string>& folders) {
-  return UserImageFoldersChange(folders).Save() == ProfileFault::None;
-}
-
 bool IsReadableFolder(const std::string& folder) {
   std::error_code error;
   return !folder.empty() && std::filesystem::is_directory(folder, error) &&

@@ -29,9 +29,6 @@ std::vector<std::string> ReadUserImageFolders();
 // the new end emptied, so a later count never revives them. Saved as one
 // write.
 ProfileChange UserImageFoldersChange(const std::vector<std::string>& folders);
-// Saves UserImageFoldersChange without a box; false when the profile cannot
-// be written (said on stderr).
-bool WriteUserImageFolders(const std::vector<std::string>& folders);
 // A folder whose listing can be read (a vanished folder, a file, or a folder
 // without read and search rights is not).
 bool IsReadableFolder(const std::string& folder);

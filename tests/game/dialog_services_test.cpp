@@ -7,6 +7,7 @@
 #include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
@@ -52,7 +53,7 @@ TEST_F(Help_Offscreen, TopicsOpenTheirPageOfTheCurrentLanguage) {
   EXPECT_EQ(HelpViewerBrowser()->source().toLocalFile().toStdString(), m_dir / "Help/english/0.html");
   EXPECT_EQ(HelpWindow()->windowTitle().toStdString(), "Contents");
 
-  ProfileWriteString("", "Language", "French");
+  testkit::ProfileWriteString("", "Language", "French");
   QWidget* const window = HelpWindow();
   ShowHelp(903);
   EXPECT_EQ(HelpWindow(), window);  // one window, reused
@@ -64,7 +65,7 @@ TEST_F(Help_Offscreen, TopicsOpenTheirPageOfTheCurrentLanguage) {
 // The language value and the translated message are data: neither steers
 // the path nor formats the message; a page that is a pipe is not opened.
 TEST_F(Help_Offscreen, HostileLanguageTranslationAndPageAreHarmless) {
-  ProfileWriteString("", "Language", "../../../../tmp/evil");
+  testkit::ProfileWriteString("", "Language", "../../../../tmp/evil");
   EXPECT_EQ(GetHelpPagePath(0), m_dir.path() + "/Help/english/0.html");
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(LoadLanguageStringsFromText("9001\t%s%s%s%s%s%s%s %n\n", "fr"));

@@ -12,6 +12,7 @@
 #include "../platform/picture_bombs.h"
 #include "game/environment.h"
 #include "platform/profile.h"
+#include "profile_values.h"
 #include "support/support.h"
 #include "testkit.h"
 #include "tests/engine/engine_access.h"
@@ -138,7 +139,7 @@ class TableTest : public EngineTest {
     EXPECT_TRUE(picture.save(QString::fromStdString(path)));
     return path;
   }
-  void UseFile(const std::string& name) { ProfileWriteString("Environments", "LastEnvFile", name); }
+  void UseFile(const std::string& name) { testkit::ProfileWriteString("Environments", "LastEnvFile", name); }
   CEnvironment& Table() {
     if (!m_table) m_table = std::make_unique<CEnvironment>();
     return *m_table;
@@ -184,7 +185,7 @@ TEST_F(TableTest, LoadsTheChosenEnvironmentAndRepeatsItsTexture) {
 TEST_F(TableTest, CustomPictureRepeatsEvery200Units) {
   const std::string picture = WritePicture("mine.png", 100, 100);
   UseFile("CUSTOM");
-  ProfileWriteString("Environments", "LastEnvCustomFile", picture);
+  testkit::ProfileWriteString("Environments", "LastEnvCustomFile", picture);
   ASSERT_TRUE(Table().Load());
   EXPECT_EQ(Table().m_info.m_filePath, "CUSTOM");
   EXPECT_EQ(Table().m_info.m_textureFileName, picture);
@@ -251,7 +252,7 @@ TEST_F(TableTest, HostileFilesFailAtOnceWithTheirReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.envFile + " " + c.customFile);
     UseFile(c.envFile);
-    ProfileWriteString("Environments", "LastEnvCustomFile", c.customFile);
+    testkit::ProfileWriteString("Environments", "LastEnvCustomFile", c.customFile);
     std::string error;
     EXPECT_FALSE(Table().Load(&error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;

@@ -16,6 +16,7 @@
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "profile_watch.h"
 #include "support/string_table.h"
 
@@ -311,7 +312,7 @@ TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIs
 TEST_F(FrameCommandsTest, ARebuildMemoryCannotHoldGivesThePuzzleUp) {
   StartWithPuzzle(4, 3);
   const int changed = m_game->m_settings.m_board.m_definition == 1 ? 2 : 1;
-  m_dialogs.m_options = [changed] { ProfileWriteInt("GameOptions", "PuzzleDefinition", changed); };
+  m_dialogs.m_options = [changed] { testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", changed); };
   {
     const ScopedAllocationFailure failing(0, true);
     ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
@@ -379,7 +380,7 @@ TEST_F(FrameCommandsTest, OptionsRebuildOnlyOnAChangedDefinition) {
   const std::int32_t definition = board.m_definition;
 
   // Nothing changed (shiny flipped only): the generator is left alone.
-  m_dialogs.m_options = [] { ProfileWriteInt("GameOptions", "ShinyPieces", 0); };
+  m_dialogs.m_options = [] { testkit::ProfileWriteInt("GameOptions", "ShinyPieces", 0); };
   CrtSrand(777);
   const std::uint32_t untouched = CrtRandomState();
   ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
@@ -389,7 +390,7 @@ TEST_F(FrameCommandsTest, OptionsRebuildOnlyOnAChangedDefinition) {
 
   // A new definition: reseeded with the puzzle's seed and rebuilt.
   const int changed = definition == 1 ? 2 : 1;
-  m_dialogs.m_options = [changed] { ProfileWriteInt("GameOptions", "PuzzleDefinition", changed); };
+  m_dialogs.m_options = [changed] { testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", changed); };
   ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
   EXPECT_EQ(board.m_definition, changed);
   EXPECT_NE(CrtRandomState(), untouched);
@@ -400,7 +401,7 @@ TEST_F(FrameCommandsTest, OptionsRebuildOnlyOnAChangedDefinition) {
 
   // Cancelled: nothing read.
   m_dialogs.m_answer = false;
-  m_dialogs.m_options = [] { ProfileWriteInt("GameOptions", "PuzzleDefinition", 4); };
+  m_dialogs.m_options = [] { testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 4); };
   ASSERT_TRUE(m_commands->Dispatch(ID_OPTIONS));
   EXPECT_EQ(board.m_definition, changed);
 }

@@ -6,6 +6,7 @@
 #include "game/puzzle_choice.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "profile_values.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
@@ -30,7 +31,7 @@ class GameProfile : public ::testing::Test {
     return std::mktime(&tm);
   }
   void StoreCheckTime(const std::string& s) {
-    ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", s);
+    testkit::ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", s);
   }
 
   testkit::TempDir m_dir;
@@ -71,7 +72,7 @@ TEST_F(GameProfile, IntegerValuesReadTheirDefaultsAndLimits) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.entry);
     SetProfileFile(m_dir / ("row" + std::to_string(++row) + ".ini"));
     EXPECT_EQ(ReadProfileInt(c.value), c.defaultValue);
-    ASSERT_TRUE(ProfileWriteInt(c.section, c.entry, c.stored));
+    ASSERT_TRUE(testkit::ProfileWriteInt(c.section, c.entry, c.stored));
     EXPECT_EQ(ReadProfileInt(c.value), c.expected);
     EXPECT_EQ(ReadProfileBool(c.value), c.stored != 0);
   }
@@ -86,19 +87,19 @@ TEST_F(GameProfile, TextValuesAndTheirReaders) {
   EXPECT_EQ(GetLastPuzzlePictureFilePath(), "");
   EXPECT_EQ(ReadProfileString(profile::kLanguage), "english");
   EXPECT_TRUE(GetShowCommandHelper());
-  ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
-  ProfileWriteString("Environments", "LastEnvCustomFile", "/home/p/table.png");
-  ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", "/home/p/cat é.jpg");
-  ProfileWriteString("", "Language", "french");
-  ProfileWriteInt("CommandHelperWindow", "ShowCommandHelper", 5);
+  testkit::ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
+  testkit::ProfileWriteString("Environments", "LastEnvCustomFile", "/home/p/table.png");
+  testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", "/home/p/cat é.jpg");
+  testkit::ProfileWriteString("", "Language", "french");
+  testkit::ProfileWriteInt("CommandHelperWindow", "ShowCommandHelper", 5);
   EXPECT_EQ(GetLastEnvFile(), kCustomEnvironment);
   EXPECT_EQ(GetLastEnvCustomFile(), "/home/p/table.png");
   EXPECT_EQ(GetLastPuzzlePictureFilePath(), "/home/p/cat é.jpg");
   EXPECT_EQ(ReadProfileString(profile::kLanguage), "french");
   EXPECT_TRUE(GetShowCommandHelper());
-  ASSERT_TRUE(WriteProfileBool(profile::kShowCommandHelper, false));
+  ASSERT_TRUE(GameProfileChange().Set(profile::kShowCommandHelper, false).SaveQuietly());
   EXPECT_EQ(ProfileGetInt("CommandHelperWindow", "ShowCommandHelper", -1), 0);
-  ASSERT_TRUE(WriteProfileBool(profile::kShowCommandHelper, true));
+  ASSERT_TRUE(GameProfileChange().Set(profile::kShowCommandHelper, true).SaveQuietly());
   EXPECT_EQ(ProfileGetInt("CommandHelperWindow", "ShowCommandHelper", -1), 1);
 }
 
@@ -108,7 +109,7 @@ TEST_F(GameProfile, CheckIntervalIsOneOfFourChoicesElse15) {
     int stored, expected;
   } cases[] = {{7, 7}, {15, 15}, {30, 30}, {60, 60}, {10, 15}, {0, 15}, {-7, 15}, {61, 15}};
   for (const auto& c : cases) {
-    ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", c.stored);
+    testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", c.stored);
     EXPECT_EQ(GetNewVersionsCheckXDays(), c.expected) << c.stored;
   }
 }
@@ -151,13 +152,13 @@ TEST_F(GameProfile, AutomaticCheckIsDueAfterTheIntervalInWholeDays) {
   EXPECT_FALSE(IsNewVersionCheckDue());  // 14 days and 23 h 59 min
   SetLastNewVersionCheckTime(now - 15 * 86400);
   EXPECT_TRUE(IsNewVersionCheckDue());
-  ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 30);
+  testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 30);
   EXPECT_FALSE(IsNewVersionCheckDue());
   StoreCheckTime("2008");  // short: counts as now
-  ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 7);
+  testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 7);
   EXPECT_FALSE(IsNewVersionCheckDue());
   StoreCheckTime("200101010000");
-  ProfileWriteInt("GameOptions", "NewVersionsCheckAuto", 0);
+  testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckAuto", 0);
   EXPECT_FALSE(IsNewVersionCheckDue());
 }
 
@@ -184,7 +185,9 @@ TEST_F(GameProfile, PuzzleChoiceReadsItsDefaultsAndReadsBackWhatWasWritten) {
   chosen.rotatePieces = true;
   chosen.pieceShape = PieceShapeRandomMix;
   chosen.irregularity = 33;
-  ASSERT_TRUE(WritePuzzleChoice(chosen));
+  GameProfileChange change;
+  PutPuzzleChoice(change, chosen);
+  ASSERT_TRUE(change.SaveQuietly());
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastPieceShape", 0), 51);
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastPuzzleSizeX", 0), 8);
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastRotatePieces", 0), 1);

@@ -149,8 +149,10 @@ TEST_F(PanelsTest, PreviewOpensAtTheStoredPlaceAndWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lastWidth);
-    WriteProfileInt(profile::kPreviewLastPos, c.lastPos);
-    WriteProfileInt(profile::kPreviewLastWidth, c.lastWidth);
+    GameProfileChange()
+        .Set(profile::kPreviewLastPos, c.lastPos)
+        .Set(profile::kPreviewLastWidth, c.lastWidth)
+        .SaveQuietly();
     m_window.SetClientSize(c.width, c.height);
     ::Inside(g_Engine).HandleResize();
     Frame();

@@ -7,6 +7,7 @@
 #include "game/command_ids.h"
 #include "game/game_profile.h"
 #include "game_fixture.h"
+#include "profile_values.h"
 #include "support/support.h"
 #include "tests/engine/engine_access.h"
 
@@ -16,7 +17,7 @@ constexpr LONG kBandTexture = 32;  // the band's texture is 32 x 32
 
 // ---- start-up and shutdown ----------------------------------------------------------------
 TEST_F(GameTest, StartsOnTheStartScreenWithItsProfileValues) {
-  ProfileWriteInt("", "ShowFPS", 7);
+  testkit::ProfileWriteInt("", "ShowFPS", 7);
   m_game->SetTopBar(&m_bar);
   StartGame();
   EXPECT_EQ(m_game->m_screenType, kScreenStart);
@@ -199,16 +200,16 @@ TEST_F(GameTest, PuzzleSettingsFromTheProfile) {
     int expected;
   } cases[] = {{150, 100}, {-5, 0}, {42, 42}};
   for (const auto& c : cases) {
-    ProfileWriteInt("MenuSel", "LastPieceIrregularity", c.irregularity);
-    ProfileWriteInt("MenuSel", "LastPuzzleSizeX", 12);
-    ProfileWriteInt("MenuSel", "LastPuzzleSizeY", 8);
-    ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", picture);
+    testkit::ProfileWriteInt("MenuSel", "LastPieceIrregularity", c.irregularity);
+    testkit::ProfileWriteInt("MenuSel", "LastPuzzleSizeX", 12);
+    testkit::ProfileWriteInt("MenuSel", "LastPuzzleSizeY", 8);
+    testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", picture);
     EXPECT_TRUE(m_game->LoadPuzzleSettings());
     EXPECT_EQ(m_game->m_settings.irregularity, c.expected);
     EXPECT_EQ(m_game->m_settings.PieceCount(), 96);
   }
   // A stored picture that is gone: the first sample instead.
-  ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", m_dir / "gone.png");
+  testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", m_dir / "gone.png");
   EXPECT_TRUE(m_game->ChooseDefaultPicture());
   std::vector<std::string> samples;
   ListFilesInFolder(GetPuzzleSamplesDir(), samples, "bmp;gif;jpg;jpeg;png");
@@ -217,7 +218,9 @@ TEST_F(GameTest, PuzzleSettingsFromTheProfile) {
 
   // Saving writes them back.
   m_game->m_settings.rotatePieces = true;
-  m_game->SavePuzzleSettings();
+  GameProfileChange change;
+  PutPuzzleChoice(change, m_game->m_settings.Choice());
+  ASSERT_TRUE(change.SaveQuietly());
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastRotatePieces", 0), 1);
   EXPECT_EQ(GetLastPuzzlePictureFilePath(), m_game->m_settings.picturePath);
 }
@@ -269,8 +272,8 @@ TEST_F(GameTest, CreatePuzzleStartsThePlayTimer) {
   PuzzleSettings& s = m_game->m_settings;
   s.columns = 3;
   s.rows = 2;
-  ProfileWriteInt("GameOptions", "PuzzleDefinition", 2);
-  ProfileWriteInt("GameOptions", "ShinyPieces", 0);
+  testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 2);
+  testkit::ProfileWriteInt("GameOptions", "ShinyPieces", 0);
   ASSERT_TRUE(m_game->CreatePuzzle(s));
   EXPECT_TRUE(m_game->m_playTimer.m_running);
   EXPECT_EQ(m_game->m_playTimer.GetElapsed(), 0.0);

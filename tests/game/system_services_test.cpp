@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
@@ -165,10 +166,10 @@ TEST_F(SystemServices, AutomaticCheckWhenDueLaunchesTheCheckerAndStoresTheTime) 
   const std::string install = m_dir.MakeFolder("install");
   m_dir.WriteFile("install/Tidewatch", "#!/bin/sh\n");
   InstallAt(install);
-  ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", "200808010000");
+  testkit::ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", "200808010000");
   ManualClock clock(1000.0, Utc(2008, 8, 15, 23, 59));
   EXPECT_FALSE(IsNewVersionCheckDue());
-  ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 10);  // counts as 15
+  testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", 10);  // counts as 15
   clock.SetWallTime(Utc(2008, 8, 16, 0, 0));
   ASSERT_TRUE(IsNewVersionCheckDue());
   LaunchUpdateCheck(true);
@@ -193,7 +194,7 @@ TEST_F(SystemServices, NoCheckerNoLaunchButTheTimeIsStored) {
   for (const std::string& install : {std::string(), m_dir.MakeFolder("empty")}) {
     SCOPED_TRACE(install);
     InstallAt(install);
-    ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", "200101010000");
+    testkit::ProfileWriteString("VersionUpdates", "LastNewVersionCheckTime", "200101010000");
     EXPECT_EQ(LaunchUpdateCheck(true), UpdateCheckLaunch::NotInstalled);
     EXPECT_TRUE(m_shell.launches.empty());
     EXPECT_TRUE(m_shell.boxes.empty());  // the check at start-up says nothing

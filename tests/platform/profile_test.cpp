@@ -19,6 +19,7 @@
 
 #include "platform/data_file.h"
 #include "platform/profile.h"
+#include "profile_values.h"
 #include "profile_watch.h"
 #include "testkit.h"
 
@@ -37,9 +38,9 @@ TEST_F(Profile, MissingValuesReadTheirDefaults) {
 }
 
 TEST_F(Profile, ValuesRoundTripInSectionsAndAtTheRoot) {
-  ASSERT_TRUE(ProfileWriteInt("GameOptions", "PieceCount", -17));
-  ASSERT_TRUE(ProfileWriteString("", "Language", "french"));
-  ASSERT_TRUE(ProfileWriteString("MenuSel", "LastImage", "/home/a, b/c.jpg"));
+  ASSERT_TRUE(testkit::ProfileWriteInt("GameOptions", "PieceCount", -17));
+  ASSERT_TRUE(testkit::ProfileWriteString("", "Language", "french"));
+  ASSERT_TRUE(testkit::ProfileWriteString("MenuSel", "LastImage", "/home/a, b/c.jpg"));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), -17);
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetString("MenuSel", "LastImage", ""), "/home/a, b/c.jpg");
@@ -48,12 +49,12 @@ TEST_F(Profile, ValuesRoundTripInSectionsAndAtTheRoot) {
 }
 
 TEST_F(Profile, BooleansAreOneOrZeroAndAnyNonZeroIsTrue) {
-  ProfileWriteBool("S", "On", true);
+  testkit::ProfileWriteBool("S", "On", true);
   EXPECT_EQ(ProfileGetInt("S", "On", -1), 1);
-  ProfileWriteBool("S", "On", false);
+  testkit::ProfileWriteBool("S", "On", false);
   EXPECT_EQ(ProfileGetInt("S", "On", -1), 0);
   EXPECT_FALSE(ProfileGetBool("S", "On", true));
-  ProfileWriteInt("S", "On", 7);
+  testkit::ProfileWriteInt("S", "On", 7);
   EXPECT_TRUE(ProfileGetBool("S", "On", false));
 }
 
@@ -66,7 +67,7 @@ TEST_F(Profile, ValueThatIsNotANumberReadsAsDefault) {
 }
 
 TEST_F(Profile, WritesReachTheFileAtOnce) {
-  ProfileWriteInt("ScreensaverOptions", "Speed", 3);
+  testkit::ProfileWriteInt("ScreensaverOptions", "Speed", 3);
   std::ifstream in(dir / "profile.ini");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("[ScreensaverOptions]"), std::string::npos);
@@ -76,7 +77,7 @@ TEST_F(Profile, WritesReachTheFileAtOnce) {
 TEST(MachineSettings, ReadFromTheMachineFileNotTheProfile) {
   testkit::TempDir dir;
   const ScopedProfileFile profile(dir / "user.ini");
-  ProfileWriteString("", "InstallDir", "/from/profile");
+  testkit::ProfileWriteString("", "InstallDir", "/from/profile");
   SetMachineSettingsFile(dir / "absent.ini");
   EXPECT_FALSE(MachineGetString("", "InstallDir"));
   std::ofstream(dir / "machine.ini") << "[General]\nInstallDir=/opt/ravelle\n";
@@ -122,7 +123,7 @@ TEST_F(Profile, ValuesOfQtTypesReadAsTheDefault) {
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetInt("GameOptions", "G", 3), 3);
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 40);
-  ASSERT_TRUE(ProfileWriteInt("GameOptions", "PieceCount", 60));
+  ASSERT_TRUE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 60));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 60);
   EXPECT_EQ(ProfileGetString("", "Language", ""), "french");
   EXPECT_EQ(ProfileGetString("", "F", ""), "@mail");
@@ -143,7 +144,7 @@ TEST_F(Profile, AQuoteHeldOpenOverANewlineDoesNotHideATypedValue) {
 TEST_F(Profile, ProfileThatIsAPipeReadsAsDefaultsWithoutWaiting) {
   ASSERT_EQ(::mkfifo((dir / "profile.ini").c_str(), 0600), 0);
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 5), 5);
-  EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 6));
+  EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 6));
 }
 
 // The user's own profile where the programs find it without a test file:
@@ -162,7 +163,7 @@ TEST(UserProfile, APipeInPlaceOfTheProfileIsReportedOnceAndNeverWritten) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(ProfileFilePath(), pipe);
   EXPECT_EQ(ProfileGetBool("", "ShowTutorialDialog", true), true);
-  EXPECT_FALSE(ProfileWriteBool("", "ShowTutorialDialog", false));
+  EXPECT_FALSE(testkit::ProfileWriteBool("", "ShowTutorialDialog", false));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 5), 5);
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
@@ -172,7 +173,7 @@ TEST(UserProfile, APipeInPlaceOfTheProfileIsReportedOnceAndNeverWritten) {
 
   // A profile the programs write appears there, folder and all.
   std::filesystem::remove_all(dir / "Halvorn");
-  EXPECT_TRUE(ProfileWriteInt("GameOptions", "PieceCount", 6));
+  EXPECT_TRUE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 6));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 5), 6);
   if (old)
     ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
@@ -192,10 +193,10 @@ TEST_F(Profile, AWriteThatWouldPassTheCapFailsAndKeepsTheFile) {
   };
   const std::string before = readAll();
   ASSERT_LT(before.size(), 1024u * 1024u);
-  EXPECT_FALSE(ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", std::string(200, 'p')));
+  EXPECT_FALSE(testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", std::string(200, 'p')));
   EXPECT_EQ(readAll(), before);
   EXPECT_EQ(ProfileGetBool("", "ShowTutorialDialog", true), false);
-  EXPECT_TRUE(ProfileWriteInt("MenuSel", "LastPuzzleSizeX", 9));  // a small one still fits
+  EXPECT_TRUE(testkit::ProfileWriteInt("MenuSel", "LastPuzzleSizeX", 9));  // a small one still fits
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastPuzzleSizeX", 0), 9);
   EXPECT_EQ(ProfileGetBool("", "ShowTutorialDialog", true), false);
 }
@@ -216,7 +217,7 @@ TEST_F(Profile, ValuesReadUnderAFileSizeLimit) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   const bool tutorial = ProfileGetBool("", "ShowTutorialDialog", true);
   const std::string install = MachineGetString("", "InstallDir").value_or("");
-  const bool written = ProfileWriteInt("GameOptions", "PieceCount", 6);
+  const bool written = testkit::ProfileWriteInt("GameOptions", "PieceCount", 6);
   setrlimit(RLIMIT_FSIZE, &saved);
   SetMachineSettingsFile("");
   EXPECT_FALSE(tutorial);
@@ -229,7 +230,7 @@ TEST_F(Profile, ValuesReadUnderAFileSizeLimit) {
 // Saving the profile never puts a regular file in place of what is there.
 TEST_F(Profile, AProfileThatIsAFolderStaysAFolder) {
   std::filesystem::create_directory(dir / "profile.ini");
-  EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 6));
+  EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 6));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "profile.ini"));
 }
 
@@ -278,7 +279,7 @@ TEST_F(Profile, AChangeByAnotherProgramIsSeenAtTheNextRead) {
     EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), change.expected) << change.what;
   }
   // A write here is seen at once, and so is the file going away.
-  ASSERT_TRUE(ProfileWriteInt("GameOptions", "PieceCount", 55));
+  ASSERT_TRUE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 55));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 55);
   std::filesystem::remove(file);
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 7), 7);
@@ -321,8 +322,8 @@ TEST(ProfileLock, ALockThatIsNoRegularFileIsNeverOpened) {
     c.make(lock);
     const auto type = std::filesystem::symlink_status(lock).type();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 60)) << c.what;
-    EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 61)) << c.what;
+    EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 60)) << c.what;
+    EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 61)) << c.what;
     const std::string report = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(testkit::ReadWholeFile(file), "[GameOptions]\nPieceCount=40\n") << c.what;
     EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 40) << c.what;
@@ -345,9 +346,9 @@ TEST(ProfileLock, AStoppedHolderMakesTheWriteFailWithinTheWait) {
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 60));
+  EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 60));
   const auto first = Clock::now() - start;
-  EXPECT_FALSE(ProfileWriteInt("GameOptions", "PieceCount", 61));
+  EXPECT_FALSE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 61));
   const auto second = Clock::now() - start - first;
   EXPECT_EQ(testkit::ReadWholeFile(file), "[GameOptions]\nPieceCount=40\n");
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 40);
@@ -357,7 +358,7 @@ TEST(ProfileLock, AStoppedHolderMakesTheWriteFailWithinTheWait) {
   EXPECT_LT(second, std::chrono::milliseconds(kProfileLockWaitMs / 2));
 
   holder.Release();
-  EXPECT_TRUE(ProfileWriteInt("GameOptions", "PieceCount", 62));
+  EXPECT_TRUE(testkit::ProfileWriteInt("GameOptions", "PieceCount", 62));
   EXPECT_EQ(ProfileGetInt("GameOptions", "PieceCount", 0), 62);
 }
 
@@ -467,7 +468,7 @@ Folder3=
 // file as it is when the change is saved: what another program wrote since
 // stays.
 TEST_F(Profile, OneChangeIsOneReplacementThatKeepsTheOthersValues) {
-  ASSERT_TRUE(ProfileWriteInt("ScreensaverFolders", "Count", 0));
+  ASSERT_TRUE(testkit::ProfileWriteInt("ScreensaverFolders", "Count", 0));
   ProfileChange change;
   change.SetInt("ScreensaverFolders", "Count", 300);
   for (int i = 1; i <= 300; ++i)
@@ -610,7 +611,7 @@ TEST(ProfileLock, ALockThatComesAndGoesRefusesNoSave) {
   }
   int refused = 0;
   ::testing::internal::CaptureStderr();
-  for (int i = 0; i < 300; ++i) refused += !ProfileWriteInt("GameOptions", "PieceCount", i);
+  for (int i = 0; i < 300; ++i) refused += !testkit::ProfileWriteInt("GameOptions", "PieceCount", i);
   const std::string report = ::testing::internal::GetCapturedStderr();
   ::kill(other, SIGKILL);
   ::waitpid(other, nullptr, 0);

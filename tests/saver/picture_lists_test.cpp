@@ -5,6 +5,7 @@
 #include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "resources/strings.h"
 #include "saver/picture_lists.h"
 #include "testkit.h"
@@ -66,9 +67,10 @@ TEST_F(SaverInstall, UserFoldersThatCanBeReadFollowTheSampleFolder) {
   m_dir.WriteFile("a file", "");
   const std::vector<std::string> stored{m_dir / "mine", m_dir / "gone", m_dir / "a file",
                                         m_dir / "PuzzleSamples", m_dir / "mine"};
-  ASSERT_TRUE(WriteUserImageFolders(stored));
-  ProfileWriteString(kSaverFoldersSection, "Count", "7");  // past the end and an empty entry: skipped
-  ProfileWriteString(kSaverFoldersSection, "Folder7", m_dir / "mine");
+  ASSERT_EQ(UserImageFoldersChange(stored).Save(), ProfileFault::None);
+  testkit::ProfileWriteString(kSaverFoldersSection, "Count",
+                              "7");  // past the end and an empty entry: skipped
+  testkit::ProfileWriteString(kSaverFoldersSection, "Folder7", m_dir / "mine");
   EXPECT_EQ(ReadUserImageFolders(), (std::vector<std::string>{m_dir / "mine", m_dir / "gone",
                                                               m_dir / "a file", m_dir / "PuzzleSamples"}));
   std::vector<std::string> folders;
@@ -90,14 +92,15 @@ TEST_F(SaverInstall, FoldersOfEveryKindComeBackWhole) {
 // A shorter list replaces a longer one: the entries past its end are gone,
 // whatever count is read later.
 TEST_F(SaverInstall, StoringFewerFoldersLeavesNoneOfTheOldOnes) {
-  ASSERT_TRUE(WriteUserImageFolders({"/a", "/b", "/c"}));
-  ASSERT_TRUE(WriteUserImageFolders({"/z"}));
+  ASSERT_EQ(UserImageFoldersChange({"/a", "/b", "/c"}).Save(), ProfileFault::None);
+  ASSERT_EQ(UserImageFoldersChange({"/z"}).Save(), ProfileFault::None);
   EXPECT_EQ(ReadUserImageFolders(), std::vector<std::string>{"/z"});
-  ProfileWriteInt(kSaverFoldersSection, "Count", 3);
+  testkit::ProfileWriteInt(kSaverFoldersSection, "Count", 3);
   EXPECT_EQ(ReadUserImageFolders(), std::vector<std::string>{"/z"});
-  ASSERT_TRUE(WriteUserImageFolders({}));
+  ASSERT_EQ(UserImageFoldersChange({}).Save(), ProfileFault::None);
   EXPECT_TRUE(ReadUserImageFolders().empty());
-  ProfileWriteInt(kSaverFoldersSection, "Count", 2000000000);  // a damaged count ends the reading quickly
+  testkit::ProfileWriteInt(kSaverFoldersSection, "Count",
+                           2000000000);  // a damaged count ends the reading quickly
   EXPECT_TRUE(ReadUserImageFolders().empty());
 }
 
@@ -105,7 +108,7 @@ TEST_F(SaverInstall, ProductTextsAndTheHelpPageOfTheLanguage) {
   EXPECT_EQ(GetProductTitle(), "Ravelle Screensaver");
   EXPECT_EQ(GetGameVersion(), "1.03");
   EXPECT_EQ(GetSaverHelpPagePath(), m_dir / "Help/english/5001.html");
-  ProfileWriteString("", "Language", "french");
+  testkit::ProfileWriteString("", "Language", "french");
   EXPECT_EQ(GetSaverHelpPagePath(), m_dir / "Help/french/5001.html");
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/profile.h"
+#include "profile_values.h"
 #include "support/support.h"
 #include "testkit.h"
 
@@ -93,11 +94,11 @@ TEST(Language, ReadFromTheProfileLowerCasedAndOnlyKnownOnes) {
   testkit::TempDir dir;
   SetProfileFile(dir / "p.ini");
   EXPECT_EQ(GetLanguage(), "english");
-  ProfileWriteString("", "Language", "French");
+  testkit::ProfileWriteString("", "Language", "French");
   EXPECT_EQ(GetLanguage(), "french");
   // The value becomes a folder of help paths: nothing else gets through.
   for (const char* other : {"../../../../tmp/evil", "german", "french/..", "", "english "}) {
-    ProfileWriteString("", "Language", other);
+    testkit::ProfileWriteString("", "Language", other);
     EXPECT_EQ(GetLanguage(), "english") << other;
   }
   SetProfileFile("");

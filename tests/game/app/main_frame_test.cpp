@@ -15,6 +15,7 @@
 #include "game/command_ids.h"
 #include "game/game_profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "tests/game/game_fixture.h"
 #include "wait.h"
 
@@ -209,8 +210,8 @@ TEST_F(MainFrame_Offscreen, StartUpChecksForUpdatesWhenDueAndOpensTheTutorials) 
 }
 
 TEST_F(MainFrame_Offscreen, NoTutorialsWhenTheyAreOff) {
-  ProfileWriteInt("", "ShowTutorialDialog", 0);
-  ProfileWriteInt("GameOptions", "NewVersionsCheckAuto", 0);
+  testkit::ProfileWriteInt("", "ShowTutorialDialog", 0);
+  testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckAuto", 0);
   Start();
   EXPECT_EQ(m_dialogs.m_tutorials, 0);
   EXPECT_EQ(ProfileGetString("VersionUpdates", "LastNewVersionCheckTime", "none"), "none");

@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "game/dialogs/change_environment_dialog.h"
+#include "profile_values.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST_F(ChangeEnvironment_Offscreen, ListsTheTablesByNameInTheLanguageWithCustomL
   EXPECT_TRUE(OkEnabled(english));
   EXPECT_TRUE(english.Item<QWidget>(kEnvSelectImage)->isHidden());
 
-  ProfileWriteString("", "Language", "french");
-  ProfileWriteString("Environments", "LastEnvFile", "002.TXT");  // another letter case names nothing
+  testkit::ProfileWriteString("", "Language", "french");
+  testkit::ProfileWriteString("Environments", "LastEnvFile", "002.TXT");  // another letter case names nothing
   CChangeEnvironmentDialog french;
   EXPECT_EQ(Lines(french), QStringList({"Ardoise", "Bois", "Marbre", "[ Personnalisé ]"}));
   EXPECT_EQ(french.Item<QListWidget>(kEnvList)->currentRow(), 0);
@@ -63,8 +64,8 @@ TEST_F(ChangeEnvironment_Offscreen, ListsTheTablesByNameInTheLanguageWithCustomL
 // The custom entry needs a picture that loads; the one chosen is kept even
 // when another table is confirmed. Cancel stores nothing.
 TEST_F(ChangeEnvironment_Offscreen, ACustomPictureIsChosenThroughTheFileChooser) {
-  ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
-  ProfileWriteString("Environments", "LastEnvCustomFile", m_dir / "gone.jpg");
+  testkit::ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
+  testkit::ProfileWriteString("Environments", "LastEnvCustomFile", m_dir / "gone.jpg");
   const std::string photo = Picture("Photos/PHOTO.JPG", 300, 600);
   QString filterSeen;
   std::string folderSeen;
@@ -110,7 +111,7 @@ TEST_F(ChangeEnvironment_Offscreen, ACustomPictureIsChosenThroughTheFileChooser)
 TEST_F(ChangeEnvironment_Offscreen, BrokenTablesCannotBeConfirmed) {
   m_dir.WriteFile("Environments/004.txt", "<Environment><NameEnglish>Half");
   Environment("005.txt", "Felt", "Feutre", "missing.png");
-  ProfileWriteString("Environments", "LastEnvFile", "004.txt");
+  testkit::ProfileWriteString("Environments", "LastEnvFile", "004.txt");
   CChangeEnvironmentDialog dialog;
   EXPECT_EQ(Lines(dialog), QStringList({"004.txt", "Felt", "marble", "Slate", "Wood", "[ Custom ]"}));
   EXPECT_EQ(dialog.Item<QListWidget>(kEnvList)->currentRow(), 0);

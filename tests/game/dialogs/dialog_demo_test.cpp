@@ -23,6 +23,7 @@
 #include "game/dialogs/options_dialog.h"
 #include "game/dialogs/select_image_dialog.h"
 #include "game/dialogs/tutorial_dialog.h"
+#include "profile_values.h"
 #include "support/support.h"
 #include "text_fit.h"
 
@@ -55,8 +56,8 @@ class DialogDemo_Offscreen : public ::testing::TestWithParam<const char*> {
     SetBuiltInStrings(&GameStrings());
     SetProfileFile(m_dir / "profile.ini");
     const std::string language = GetParam();
-    ProfileWriteString("", "Language", language);
-    ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", "");
+    testkit::ProfileWriteString("", "Language", language);
+    testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", "");
     ASSERT_FALSE(GetInstallDir().empty()) << "the build's installation";
     if (language == "french") {
       std::string error;
@@ -133,9 +134,9 @@ TEST_P(DialogDemo_Offscreen, EveryDialog) {
 TEST_P(DialogDemo_Offscreen, AnUnreadablePicture) {
   const std::string damaged = m_dir.WriteFile("Pictures/damaged.jpg", "not a picture");
   m_dir.WriteFile("Pictures/also-damaged.png", "not a picture either");
-  ProfileWriteString("MenuSel", "LastOwnPictureFolder", m_dir / "Pictures");
-  ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
-  ProfileWriteString("Environments", "LastEnvCustomFile", damaged);
+  testkit::ProfileWriteString("MenuSel", "LastOwnPictureFolder", m_dir / "Pictures");
+  testkit::ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
+  testkit::ProfileWriteString("Environments", "LastEnvCustomFile", damaged);
   const QString unreadable = DialogText(IDS_PICTURE_UNREADABLE);
   PuzzleChoice current;
   current.picturePath = damaged;

@@ -12,6 +12,7 @@
 #include "game/dialogs/new_puzzle_dialog.h"
 #include "game/dialogs/select_image_dialog.h"
 #include "game/game_profile.h"
+#include "profile_values.h"
 #include "puzzle/grid_sizes.h"
 #include "tests/game/puzzle_choice_print.h"
 
@@ -92,9 +93,9 @@ TEST_F(NewPuzzle_Offscreen, StoredChoicesOutOfRangeShowAndSaveAsTheirNearestMean
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    ProfileWriteInt("MenuSel", "LastPieceShape", c.shape);
-    ProfileWriteInt("MenuSel", "LastPieceIrregularity", c.irregularity);
-    ProfileWriteInt("MenuSel", "LastRotatePieces", c.rotate);
+    testkit::ProfileWriteInt("MenuSel", "LastPieceShape", c.shape);
+    testkit::ProfileWriteInt("MenuSel", "LastPieceIrregularity", c.irregularity);
+    testkit::ProfileWriteInt("MenuSel", "LastRotatePieces", c.rotate);
     CCreateNewPuzzleDialog dialog(Current(sample, 4, 3));
     EXPECT_EQ(dialog.Item<QComboBox>(kNewPuzzleShape)->currentText(), c.shown);
     EXPECT_EQ(dialog.Item<QSlider>(kNewPuzzleIrregularity)->value(), c.shownIrregularity);

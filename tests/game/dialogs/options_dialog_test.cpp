@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "game/dialogs/options_dialog.h"
+#include "profile_values.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(Options_Offscreen, OddStoredValuesShowSensiblyAndSaveBackCleaned) {
                                                                              {"LimitFPSToRefreshRate", 0},
                                                                              {"NewVersionsCheckAuto", 0},
                                                                              {"NewVersionsCheckXDays", 61}})
-    ProfileWriteInt("GameOptions", entry, value);
+    testkit::ProfileWriteInt("GameOptions", entry, value);
   COptionsDialog dialog;
   EXPECT_EQ(dialog.windowTitle(), "Options");
   EXPECT_EQ(Caption(dialog), "General");

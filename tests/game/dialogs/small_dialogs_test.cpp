@@ -15,6 +15,7 @@
 #include "game/dialogs/select_image_dialog.h"
 #include "game/dialogs/tutorial_dialog.h"
 #include "platform/help_viewer.h"
+#include "profile_values.h"
 #include "support/controls/hrx_hyperlink.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(Tutorial_Offscreen, PagesInNameOrderWithButtonsAtTheEnds) {
   EXPECT_TRUE(guard.isNull());
 
   // A language without a folder has no pages and both buttons off.
-  ProfileWriteString("", "Language", "french");
+  testkit::ProfileWriteString("", "Language", "french");
   CTutorialDialog empty;
   EXPECT_TRUE(empty.PageNames().empty());
   EXPECT_FALSE(empty.Item<QWidget>(kTutorialPrevious)->isEnabled());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "profile_values.h"
 #include "saver/app/install.h"
 #include "saver/app/saver_app.h"
 #include "saver/saver_text_ids.h"
@@ -130,7 +131,7 @@ TEST_F(SaverApp, TheFailureTextTakesTheMessageLiterally) {
   // A translation whose format has more conversions than the English text
   // is refused when the table loads: the English text is shown.
   m_dir.WriteFile("LanguageFrench/Brindle.strings", "132\tErreur %d %s %s\n");
-  ProfileWriteString("", "Language", "french");
+  testkit::ProfileWriteString("", "Language", "french");
   m_script.m_failDirect3DCreate = true;
   EXPECT_FALSE(m_app.InitInstance("/s"));
   ASSERT_FALSE(m_shell.boxes.empty());

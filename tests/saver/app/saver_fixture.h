@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "resources/strings.h"
 #include "saver/app/framework.h"
 #include "saver/app/system_state.h"
@@ -122,7 +123,7 @@ class SaverTest : public EngineTest {
     SetProfileFile("");
     EngineTest::TearDown();
   }
-  void SetOption(const char* name, int value) { ProfileWriteInt("ScreensaverOptions", name, value); }
+  void SetOption(const char* name, int value) { testkit::ProfileWriteInt("ScreensaverOptions", name, value); }
 
   testkit::TempDir m_dir;
   testkit::ScopedInstallation m_install{m_dir.path()};

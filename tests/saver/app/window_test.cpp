@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "platform/crt_random.h"
+#include "profile_values.h"
 #include "saver/app/screensaver_wnd.h"
 #include "saver/scenes/scene.h"
 #include "saver_fixture.h"
@@ -191,7 +192,7 @@ TEST_F(SaverWindow, FrenchTextsFollowTheLanguageValue) {
     int id;
   } kTable[] = {{"french", 2}, {"FRENCH", 2}, {"", 1}, {"english", 1}, {"deutsch", 1}};
   for (const auto& row : kTable) {
-    ProfileWriteString("", "Language", row.value);
+    testkit::ProfileWriteString("", "Language", row.value);
     EXPECT_EQ(ProfileLanguageId(), row.id) << row.value;
   }
   LoadLanguageModule(kLanguageFrench);

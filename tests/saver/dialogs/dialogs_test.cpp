@@ -18,6 +18,7 @@
 #include "platform/help_viewer.h"
 #include "platform/profile.h"
 #include "platform/shell.h"
+#include "profile_values.h"
 #include "profile_watch.h"
 #include "resources/strings.h"
 #include "saver/dialogs/about_dialog.h"
@@ -84,9 +85,9 @@ TEST_F(SaverDialogs_Offscreen, SettingsOpenWithTheDefaultsAndOkWritesThem) {
 }
 
 TEST_F(SaverDialogs_Offscreen, SettingsShowStoredValuesAndCancelWritesNothing) {
-  ProfileWriteInt("ScreensaverOptions", "CloseMouseMove", 0);
-  ProfileWriteInt("ScreensaverOptions", "ShowFPS", 7);
-  ProfileWriteInt("ScreensaverOptions", "LimitFPSToRefreshRate", 0);
+  testkit::ProfileWriteInt("ScreensaverOptions", "CloseMouseMove", 0);
+  testkit::ProfileWriteInt("ScreensaverOptions", "ShowFPS", 7);
+  testkit::ProfileWriteInt("ScreensaverOptions", "LimitFPSToRefreshRate", 0);
   {
     CSettingsDialog dialog;
     EXPECT_FALSE(Item<QCheckBox>(&dialog, kSettingsCloseOnMouseMove)->isChecked());
@@ -222,7 +223,7 @@ TEST_F(SaverDialogs_Offscreen, FoldersAreAddedRemovedAndDroppedAndOkStoresThem) 
 
 // A stored folder that has gone is listed, marked, and can be removed.
 TEST_F(SaverDialogs_Offscreen, AVanishedFolderIsShownAsSuch) {
-  ASSERT_TRUE(WriteUserImageFolders({m_dir / "gone"}));
+  ASSERT_EQ(UserImageFoldersChange({m_dir / "gone"}).Save(), ProfileFault::None);
   CManageImagesDialog dialog;
   ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog.List()->topLevelItem(1)->text(0).toStdString(),
@@ -367,7 +368,7 @@ TEST_F(SaverDialogs_Offscreen, AboutShowsTitleVersionLinksAndNotice) {
 // Every text fits its control, in both languages, in every dialog (the
 // picture-folder one with a user's folder row and a vanished one).
 TEST_F(SaverDialogs_Offscreen, NoTextIsWiderThanItsControl) {
-  ASSERT_TRUE(WriteUserImageFolders({m_dir.MakeFolder("mine"), m_dir / "gone"}));
+  ASSERT_EQ(UserImageFoldersChange({m_dir.MakeFolder("mine"), m_dir / "gone"}).Save(), ProfileFault::None);
   const QString french = QCoreApplication::applicationDirPath() + "/LanguageFrench/Brindle.strings";
   for (const bool inFrench : {false, true}) {
     SCOPED_TRACE(inFrench ? "french" : "english");
