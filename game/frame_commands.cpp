@@ -97,7 +97,7 @@ void CFrameCommands::LoadLanguage(int language) {
 void CFrameCommands::SetLanguage(int language) {
   ShowLanguage(language);
   if (language == kEnglish || language == kFrench)
-    WriteProfileString(profile::kLanguage, LanguageName(language));
+    GameProfileChange().Set(profile::kLanguage, LanguageName(language)).SaveQuietly();
 }
 
 void CFrameCommands::SwitchLanguage(int language) {

@@ -26,10 +26,6 @@ std::string ReadProfileString(const ProfileStringValue& value) {
   return ProfileGetString(value.section, value.entry, value.defaultValue);
 }
 
-bool WriteProfileString(const ProfileStringValue& value, const std::string& text) {
-  return GameProfileChange().Set(value, text).Values().Save() == ProfileFault::None;
-}
-
 std::string GetLastPuzzlePictureFilePath() { return ReadProfileString(profile::kLastPuzzlePictureFilePath); }
 
 int GetNewVersionsCheckXDays() {
@@ -96,9 +92,10 @@ void SetLastNewVersionCheckTime(std::int64_t t) {
   const std::time_t when = static_cast<std::time_t>(t);
   std::tm tm{};
   if (!localtime_r(&when, &tm)) return;
-  WriteProfileString(profile::kLastNewVersionCheckTime,
-                     FormatString("%d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                                  tm.tm_hour, tm.tm_min));
+  GameProfileChange()
+      .Set(profile::kLastNewVersionCheckTime, FormatString("%d%02d%02d%02d%02d", tm.tm_year + 1900,
+                                                           tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min))
+      .SaveQuietly();
 }
 
 bool IsNewVersionCheckDue() {

@@ -81,9 +81,6 @@ int ReadProfileInt(const ProfileIntValue& value);
 // The stored value is not 0 (the default when there is none).
 bool ReadProfileBool(const ProfileIntValue& value);
 std::string ReadProfileString(const ProfileStringValue& value);
-// A single write the player did not ask for (a time stamp): false when the
-// profile could not be written, said on stderr only.
-bool WriteProfileString(const ProfileStringValue& value, const std::string& text);
 
 std::string GetLastPuzzlePictureFilePath();
 // 7, 15, 30 or 60 as stored; any other value counts as 15.
@@ -99,7 +96,6 @@ class GameProfileChange {
  public:
   GameProfileChange& Set(const ProfileIntValue& value, int number);
   GameProfileChange& Set(const ProfileStringValue& value, const std::string& text);
-  const ProfileChange& Values() const { return m_change; }
   // Saves the values; when they could not be saved, says so in a box
   // (resources/settings_saving.h) and answers false.
   bool SaveOrSay() const;

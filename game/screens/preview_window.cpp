@@ -65,8 +65,7 @@ void CImagePreviewWindow::Close() {
   GameProfileChange()
       .Set(profile::kPreviewLastPos, PackPosition(m_rect.left, m_rect.top))
       .Set(profile::kPreviewLastWidth, Width(m_rect))
-      .Values()
-      .Save();
+      .SaveQuietly();
   m_gripTexture.Release();
   m_gripSprite.Release();
   m_visible = m_hovered = m_moving = m_resizing = false;
