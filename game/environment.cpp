@@ -86,14 +86,15 @@ CEnvironment::CEnvironment() = default;
 CEnvironment::~CEnvironment() { m_plane.ReleaseBuffers(); }
 
 bool CEnvironment::Load(std::string* error) {
-  const std::string file = GetLastEnvFile();
+  const GameProfileSnapshot stored;
+  const std::string file = stored.Get(profile::kLastEnvFile);
   std::string why;
   bool ok = true;
   std::string texturePath;
   if (file == kCustomEnvironment) {
     m_info.m_tileWidth = kDefaultTileWidth;
     m_info.m_filePath = kCustomEnvironment;
-    m_info.m_textureFileName = GetLastEnvCustomFile();
+    m_info.m_textureFileName = stored.Get(profile::kLastEnvCustomFile);
     texturePath = m_info.m_textureFileName;
   } else {
     if (!IsPlainFileName(file)) {

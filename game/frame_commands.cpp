@@ -182,20 +182,22 @@ void CFrameCommands::OnChangeEnvironment() {
 }
 
 void CFrameCommands::OnOptions() {
-  const int oldDefinition = ReadProfileInt(profile::kPuzzleDefinition);
-  const bool oldShiny = ReadProfileBool(profile::kShinyPieces);
+  const GameProfileSnapshot before;
+  const int oldDefinition = before.Get(profile::kPuzzleDefinition);
+  const bool oldShiny = before.GetBool(profile::kShinyPieces);
   Paused([&] {
     if (!m_dialogs.RunOptions()) return;
     m_window.SetWaitCursor(true);
     CPuzzleBoard& board = m_game.m_settings.m_board;
-    const int definition = ReadProfileInt(profile::kPuzzleDefinition);
+    const GameProfileSnapshot after;
+    const int definition = after.Get(profile::kPuzzleDefinition);
     if (definition != oldDefinition) {
       board.m_definition = definition;
       CrtSrand(static_cast<std::uint32_t>(m_game.m_settings.m_seed));
       const unsigned long long lacks = OutOfMemoryCount();
       if (!board.Rebuild() && OutOfMemoryCount() != lacks) OnPuzzleTooLarge();
     }
-    const bool shiny = ReadProfileBool(profile::kShinyPieces);
+    const bool shiny = after.GetBool(profile::kShinyPieces);
     if (shiny != oldShiny) board.m_shinyPieces = shiny;
     m_window.SetWaitCursor(false);
   });

@@ -11,27 +11,33 @@
 #include "support/string_table.h"
 #include "support/support.h"
 
-// ---- readers and writers -----------------------------------------------------------
-int ReadProfileInt(const ProfileIntValue& value) {
-  const int stored = ProfileGetInt(value.section, value.entry, value.defaultValue);
+// ---- one moment's values -------------------------------------------------------------
+int GameProfileSnapshot::Get(const ProfileIntValue& value) const {
+  const int stored = m_profile.GetInt(value.section, value.entry, value.defaultValue);
   if (value.minValue > value.maxValue) return stored;
   return std::clamp(stored, value.minValue, value.maxValue);
 }
 
-bool ReadProfileBool(const ProfileIntValue& value) {
-  return ProfileGetInt(value.section, value.entry, value.defaultValue) != 0;
+bool GameProfileSnapshot::GetBool(const ProfileIntValue& value) const {
+  return m_profile.GetInt(value.section, value.entry, value.defaultValue) != 0;
 }
 
-std::string ReadProfileString(const ProfileStringValue& value) {
-  return ProfileGetString(value.section, value.entry, value.defaultValue);
+std::string GameProfileSnapshot::Get(const ProfileStringValue& value) const {
+  return m_profile.GetString(value.section, value.entry, value.defaultValue);
 }
 
-std::string GetLastPuzzlePictureFilePath() { return ReadProfileString(profile::kLastPuzzlePictureFilePath); }
-
-int GetNewVersionsCheckXDays() {
-  const int days = ReadProfileInt(profile::kNewVersionsCheckXDays);
+int GetNewVersionsCheckXDays(const GameProfileSnapshot& stored) {
+  const int days = stored.Get(profile::kNewVersionsCheckXDays);
   return days == 7 || days == 15 || days == 30 || days == 60 ? days : 15;
 }
+
+// ---- single values ------------------------------------------------------------------
+int ReadProfileInt(const ProfileIntValue& value) { return GameProfileSnapshot().Get(value); }
+bool ReadProfileBool(const ProfileIntValue& value) { return GameProfileSnapshot().GetBool(value); }
+std::string ReadProfileString(const ProfileStringValue& value) { return GameProfileSnapshot().Get(value); }
+
+std::string GetLastPuzzlePictureFilePath() { return ReadProfileString(profile::kLastPuzzlePictureFilePath); }
+int GetNewVersionsCheckXDays() { return GetNewVersionsCheckXDays(GameProfileSnapshot()); }
 
 std::string GetLastEnvFile() { return ReadProfileString(profile::kLastEnvFile); }
 std::string GetLastEnvCustomFile() { return ReadProfileString(profile::kLastEnvCustomFile); }
@@ -78,15 +84,17 @@ bool ParseCheckTime(const std::string& s, std::int64_t& out) {
   out = static_cast<std::int64_t>(t);
   return true;
 }
-}  // namespace
 
-std::int64_t GetLastNewVersionCheckTime() {
-  const std::string s = ReadProfileString(profile::kLastNewVersionCheckTime);
+std::int64_t LastCheckTime(const GameProfileSnapshot& stored) {
+  const std::string s = stored.Get(profile::kLastNewVersionCheckTime);
   const std::int64_t now = static_cast<std::int64_t>(WallTime());
   std::int64_t t = 0;
   if (s.size() < 12 || !ParseCheckTime(s, t)) return now;
   return t <= now ? t : now;
 }
+}  // namespace
+
+std::int64_t GetLastNewVersionCheckTime() { return LastCheckTime(GameProfileSnapshot()); }
 
 void SetLastNewVersionCheckTime(std::int64_t t) {
   const std::time_t when = static_cast<std::time_t>(t);
@@ -99,9 +107,10 @@ void SetLastNewVersionCheckTime(std::int64_t t) {
 }
 
 bool IsNewVersionCheckDue() {
-  if (!ReadProfileBool(profile::kNewVersionsCheckAuto)) return false;
-  const std::int64_t elapsed = static_cast<std::int64_t>(WallTime()) - GetLastNewVersionCheckTime();
-  return elapsed / 86400 >= GetNewVersionsCheckXDays();
+  const GameProfileSnapshot stored;
+  if (!stored.GetBool(profile::kNewVersionsCheckAuto)) return false;
+  const std::int64_t elapsed = static_cast<std::int64_t>(WallTime()) - LastCheckTime(stored);
+  return elapsed / 86400 >= GetNewVersionsCheckXDays(stored);
 }
 
 // ---- product information -----------------------------------------------------------

@@ -9,8 +9,12 @@
 // Times are 64-bit counts of seconds since 1970-01-01 00:00 UTC, taken from
 // WallTime (platform/clock.h).
 //
-// Sections: value table - readers and writers - one action's values -
-// update check - product information
+// Reading mirrors saving: the values read at one place (a dialog filling its
+// controls, a module reading its settings) come from one GameProfileSnapshot,
+// one read of the file; the Read... and Get... calls read one value alone.
+//
+// Sections: value table - one moment's values - single values - one action's
+// values - update check - product information
 #include <cstdint>
 #include <string>
 
@@ -74,16 +78,32 @@ inline constexpr ProfileIntValue kPreviewLastWidth{"ImagePreviewWindow", "LastWi
 // The "LastEnvFile" value that selects the player's own picture as the table.
 inline constexpr const char* kCustomEnvironment = "CUSTOM";
 
-// ---- readers and writers -----------------------------------------------------------
-// The stored value or the default, limited to the value's range when it has
-// one.
+// ---- one moment's values -------------------------------------------------------------
+// What the profile holds when the snapshot is made (platform/profile.h's
+// ProfileSnapshot), read through the table above.
+class GameProfileSnapshot {
+ public:
+  // The stored value or the default, limited to the value's range when it
+  // has one.
+  int Get(const ProfileIntValue& value) const;
+  // The stored value is not 0 (the default when there is none).
+  bool GetBool(const ProfileIntValue& value) const;
+  std::string Get(const ProfileStringValue& value) const;
+
+ private:
+  ProfileSnapshot m_profile;
+};
+
+// 7, 15, 30 or 60 as stored; any other value counts as 15.
+int GetNewVersionsCheckXDays(const GameProfileSnapshot& stored);
+
+// ---- single values ------------------------------------------------------------------
+// One value, read alone as GameProfileSnapshot reads it.
 int ReadProfileInt(const ProfileIntValue& value);
-// The stored value is not 0 (the default when there is none).
 bool ReadProfileBool(const ProfileIntValue& value);
 std::string ReadProfileString(const ProfileStringValue& value);
 
 std::string GetLastPuzzlePictureFilePath();
-// 7, 15, 30 or 60 as stored; any other value counts as 15.
 int GetNewVersionsCheckXDays();
 std::string GetLastEnvFile();
 std::string GetLastEnvCustomFile();

@@ -5,13 +5,14 @@
 
 // ---- the profile -----------------------------------------------------------------------
 PuzzleChoice ReadPuzzleChoice() {
+  const GameProfileSnapshot stored;
   PuzzleChoice choice;
-  choice.picturePath = GetLastPuzzlePictureFilePath();
-  choice.columns = ReadProfileInt(profile::kLastPuzzleSizeX);
-  choice.rows = ReadProfileInt(profile::kLastPuzzleSizeY);
-  choice.rotatePieces = ReadProfileBool(profile::kLastRotatePieces);
-  choice.pieceShape = static_cast<PieceShape>(ReadProfileInt(profile::kLastPieceShape));
-  choice.irregularity = ReadProfileInt(profile::kLastPieceIrregularity);
+  choice.picturePath = stored.Get(profile::kLastPuzzlePictureFilePath);
+  choice.columns = stored.Get(profile::kLastPuzzleSizeX);
+  choice.rows = stored.Get(profile::kLastPuzzleSizeY);
+  choice.rotatePieces = stored.GetBool(profile::kLastRotatePieces);
+  choice.pieceShape = static_cast<PieceShape>(stored.Get(profile::kLastPieceShape));
+  choice.irregularity = stored.Get(profile::kLastPieceIrregularity);
   return choice;
 }
 

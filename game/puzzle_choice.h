@@ -28,7 +28,7 @@ struct PuzzleChoice {
 
 // ---- the profile -----------------------------------------------------------------------
 // The last choice, each value with its default (a stored shape number is
-// taken as it stands).
+// taken as it stands), from one read of the profile.
 PuzzleChoice ReadPuzzleChoice();
 // Adds the six values to change.
 void PutPuzzleChoice(GameProfileChange& change, const PuzzleChoice& choice);

@@ -98,8 +98,9 @@ InitResult CPuzzleGame::Init() {
     m_rectSprite.Create(&m_rectTexture);
   }
   SetScreen(kScreenStart);
-  m_showFPS = ReadProfileBool(profile::kShowFPS);
-  m_showCommandHelper = GetShowCommandHelper();
+  const GameProfileSnapshot stored;
+  m_showFPS = stored.GetBool(profile::kShowFPS);
+  m_showCommandHelper = stored.GetBool(profile::kShowCommandHelper);
   return InitResult::Ok();
 }
 
@@ -280,8 +281,9 @@ bool CPuzzleGame::MakeBoard(PuzzleSettings& settings, CKVRTexture& picture, int 
   CPuzzleBoard& board = settings.m_board;
   const std::int32_t oldDefinition = board.m_definition;
   const bool oldShiny = board.m_shinyPieces;
-  board.m_definition = ReadProfileInt(profile::kPuzzleDefinition);
-  board.m_shinyPieces = ReadProfileBool(profile::kShinyPieces);
+  const GameProfileSnapshot stored;
+  board.m_definition = stored.Get(profile::kPuzzleDefinition);
+  board.m_shinyPieces = stored.GetBool(profile::kShinyPieces);
   SwapTextureContents(picture, settings.m_pictureTexture);
   if (!board.CreateWithSeed(seed, &settings.m_pictureTexture, settings.columns, settings.rows,
                             settings.rotatePieces, settings.pieceShape,

@@ -63,6 +63,7 @@ void CChangeEnvironmentDialog::BuildControls() {
 // ---- list ------------------------------------------------------------------------
 void CChangeEnvironmentDialog::InitEnvironmentList() {
   const bool french = GetLanguage() == "french";
+  const GameProfileSnapshot stored;
   std::vector<std::string> files;
   ListEnvironmentFiles(files);
   for (const std::string& file : files) {
@@ -87,15 +88,15 @@ void CChangeEnvironmentDialog::InitEnvironmentList() {
   custom.info.m_filePath = kCustomEnvironment;
   custom.info.m_nameEnglish = "[ Custom ]";
   custom.info.m_nameFrench = "[ Personnalisé ]";
-  custom.info.m_textureFileName = GetLastEnvCustomFile();
+  custom.info.m_textureFileName = stored.Get(profile::kLastEnvCustomFile);
   custom.info.m_tileWidth = kDefaultTileWidth;
   m_entries.push_back(custom);
 
   for (const Entry& entry : m_entries) m_list->addItem(name(entry));
   m_list->setCurrentRow(0);
-  const std::string stored = GetLastEnvFile();
+  const std::string storedFile = stored.Get(profile::kLastEnvFile);
   for (size_t i = 0; i < m_entries.size(); ++i)
-    if (GetFileNameFromPath(m_entries[i].info.m_filePath) == stored) {
+    if (GetFileNameFromPath(m_entries[i].info.m_filePath) == storedFile) {
       m_list->setCurrentRow(static_cast<int>(i));
       break;
     }

@@ -37,8 +37,9 @@ COptionsDialog::COptionsDialog(QWidget* parent) : CGameDialog(kOptionsHelpTopic,
   m_pieces = new COptionsPagePieces(this);
   m_newVersions = new COptionsPageNewVersions(this);
   InitPages();
+  const GameProfileSnapshot stored;
   for (const PREF_DIALOG_DATA& record : m_pages)
-    if (record.m_page) record.m_page->LoadSettings();
+    if (record.m_page) record.m_page->LoadSettings(stored);
 }
 
 COptionsDialog::~COptionsDialog() = default;

@@ -94,9 +94,9 @@ bool COptionsPageGeneral::Validate() {
   return false;
 }
 
-bool COptionsPageGeneral::LoadSettings() {
-  m_height->setText(QString::number(ReadProfileInt(profile::kCameraDefaultHeight)));
-  if (ReadProfileBool(profile::kLimitFPSToRefreshRate)) m_limitFps->setChecked(true);
+bool COptionsPageGeneral::LoadSettings(const GameProfileSnapshot& stored) {
+  m_height->setText(QString::number(stored.Get(profile::kCameraDefaultHeight)));
+  if (stored.GetBool(profile::kLimitFPSToRefreshRate)) m_limitFps->setChecked(true);
   return true;
 }
 
@@ -118,10 +118,10 @@ COptionsPagePieces::COptionsPagePieces(QWidget* parent) : CPrefPageBaseDialog(pa
   m_definition->setCurrentIndex(0);
 }
 
-bool COptionsPagePieces::LoadSettings() {
-  const int definition = ReadProfileInt(profile::kPuzzleDefinition);
+bool COptionsPagePieces::LoadSettings(const GameProfileSnapshot& stored) {
+  const int definition = stored.Get(profile::kPuzzleDefinition);
   m_definition->setCurrentIndex(definition >= 1 && definition <= 4 ? definition - 1 : 0);
-  m_shiny->setChecked(ReadProfileBool(profile::kShinyPieces));
+  m_shiny->setChecked(stored.GetBool(profile::kShinyPieces));
   return true;
 }
 
@@ -147,9 +147,9 @@ COptionsPageNewVersions::COptionsPageNewVersions(QWidget* parent) : CPrefPageBas
   connect(m_auto, &QRadioButton::clicked, this, [this] { EnableControls(); });
 }
 
-bool COptionsPageNewVersions::LoadSettings() {
-  (ReadProfileBool(profile::kNewVersionsCheckAuto) ? m_auto : m_manual)->setChecked(true);
-  const int days = GetNewVersionsCheckXDays();
+bool COptionsPageNewVersions::LoadSettings(const GameProfileSnapshot& stored) {
+  (stored.GetBool(profile::kNewVersionsCheckAuto) ? m_auto : m_manual)->setChecked(true);
+  const int days = GetNewVersionsCheckXDays(stored);
   for (int line = 0; line < 4; ++line)
     if (kCheckIntervals[line] == days) m_interval->setCurrentIndex(line);
   EnableControls();

@@ -25,8 +25,9 @@ class CPrefPageBaseDialog : public CGameDialog {
   // Whether the page's values may be saved; a page that refuses says why
   // and puts the focus on the value.
   virtual bool Validate() = 0;
-  // The profile's values into the controls.
-  virtual bool LoadSettings() = 0;
+  // The profile's values, as the dialog's one snapshot holds them, into the
+  // controls.
+  virtual bool LoadSettings(const GameProfileSnapshot& stored) = 0;
   // The controls' values into change (saved by the dialog).
   virtual void CollectSettings(GameProfileChange& change) const = 0;
 
@@ -60,7 +61,7 @@ class COptionsPageGeneral : public CPrefPageBaseDialog {
   // An integer of 5..300 in the height; otherwise a message box ("Please
   // enter an integer." or the range) and false.
   bool Validate() override;
-  bool LoadSettings() override;
+  bool LoadSettings(const GameProfileSnapshot& stored) override;
   void CollectSettings(GameProfileChange& change) const override;
 
  private:
@@ -77,7 +78,7 @@ class COptionsPagePieces : public CPrefPageBaseDialog {
  public:
   explicit COptionsPagePieces(QWidget* parent);
   bool Validate() override { return true; }
-  bool LoadSettings() override;
+  bool LoadSettings(const GameProfileSnapshot& stored) override;
   void CollectSettings(GameProfileChange& change) const override;
 
  private:
@@ -91,7 +92,7 @@ class COptionsPageNewVersions : public CPrefPageBaseDialog {
  public:
   explicit COptionsPageNewVersions(QWidget* parent);
   bool Validate() override { return true; }
-  bool LoadSettings() override;
+  bool LoadSettings(const GameProfileSnapshot& stored) override;
   void CollectSettings(GameProfileChange& change) const override;
 
  private:

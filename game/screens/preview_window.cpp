@@ -33,12 +33,13 @@ RECT CImagePreviewWindow::PictureRect() const {
 // ---- open and close ----------------------------------------------------------------------
 bool CImagePreviewWindow::Open(CKVRTexture* picture) {
   m_picture = picture;
-  const POINT at = UnpackPosition(ReadProfileInt(profile::kPreviewLastPos));
+  const GameProfileSnapshot stored;
+  const POINT at = UnpackPosition(stored.Get(profile::kPreviewLastPos));
   const LONG W = LayoutWidth(), H = LayoutHeight();
   const float iw = picture ? static_cast<float>(picture->m_imageInfo.Width) : 0.0f;
   const float ih = picture ? static_cast<float>(picture->m_imageInfo.Height) : 0.0f;
   const float aspect = iw > 0.0f ? ih / iw : 0.0f;
-  LONG w = ReadProfileInt(profile::kPreviewLastWidth);
+  LONG w = stored.Get(profile::kPreviewLastWidth);
   if (w > W - 64) w = W - 128;
   if (w < kMinBox) w = kMinBox;
   LONG h = static_cast<LONG>(static_cast<float>(w) * aspect);
