@@ -36,13 +36,6 @@ int ReadProfileInt(const ProfileIntValue& value) { return GameProfileSnapshot().
 bool ReadProfileBool(const ProfileIntValue& value) { return GameProfileSnapshot().GetBool(value); }
 std::string ReadProfileString(const ProfileStringValue& value) { return GameProfileSnapshot().Get(value); }
 
-std::string GetLastPuzzlePictureFilePath() { return ReadProfileString(profile::kLastPuzzlePictureFilePath); }
-int GetNewVersionsCheckXDays() { return GetNewVersionsCheckXDays(GameProfileSnapshot()); }
-
-std::string GetLastEnvFile() { return ReadProfileString(profile::kLastEnvFile); }
-std::string GetLastEnvCustomFile() { return ReadProfileString(profile::kLastEnvCustomFile); }
-bool GetShowCommandHelper() { return ReadProfileBool(profile::kShowCommandHelper); }
-
 // ---- one action's values -------------------------------------------------------------
 GameProfileChange& GameProfileChange::Set(const ProfileIntValue& value, int number) {
   m_change.SetInt(value.section, value.entry, number);

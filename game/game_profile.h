@@ -11,7 +11,7 @@
 //
 // Reading mirrors saving: the values read at one place (a dialog filling its
 // controls, a module reading its settings) come from one GameProfileSnapshot,
-// one read of the file; the Read... and Get... calls read one value alone.
+// one read of the file; the ReadProfile... calls read one value alone.
 //
 // Sections: value table - one moment's values - single values - one action's
 // values - update check - product information
@@ -102,12 +102,6 @@ int GetNewVersionsCheckXDays(const GameProfileSnapshot& stored);
 int ReadProfileInt(const ProfileIntValue& value);
 bool ReadProfileBool(const ProfileIntValue& value);
 std::string ReadProfileString(const ProfileStringValue& value);
-
-std::string GetLastPuzzlePictureFilePath();
-int GetNewVersionsCheckXDays();
-std::string GetLastEnvFile();
-std::string GetLastEnvCustomFile();
-bool GetShowCommandHelper();
 
 // ---- one action's values -------------------------------------------------------------
 // The values of one player's action (a dialog's OK, a command), named by the

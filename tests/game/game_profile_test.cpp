@@ -82,21 +82,21 @@ TEST_F(GameProfile, IntegerValuesReadTheirDefaultsAndLimits) {
 }
 
 TEST_F(GameProfile, TextValuesAndTheirReaders) {
-  EXPECT_EQ(GetLastEnvFile(), "001.txt");
-  EXPECT_EQ(GetLastEnvCustomFile(), "");
-  EXPECT_EQ(GetLastPuzzlePictureFilePath(), "");
+  EXPECT_EQ(ReadProfileString(profile::kLastEnvFile), "001.txt");
+  EXPECT_EQ(ReadProfileString(profile::kLastEnvCustomFile), "");
+  EXPECT_EQ(ReadProfileString(profile::kLastPuzzlePictureFilePath), "");
   EXPECT_EQ(ReadProfileString(profile::kLanguage), "english");
-  EXPECT_TRUE(GetShowCommandHelper());
+  EXPECT_TRUE(ReadProfileBool(profile::kShowCommandHelper));
   testkit::ProfileWriteString("Environments", "LastEnvFile", "CUSTOM");
   testkit::ProfileWriteString("Environments", "LastEnvCustomFile", "/home/p/table.png");
   testkit::ProfileWriteString("MenuSel", "LastPuzzlePictureFilePath", "/home/p/cat é.jpg");
   testkit::ProfileWriteString("", "Language", "french");
   testkit::ProfileWriteInt("CommandHelperWindow", "ShowCommandHelper", 5);
-  EXPECT_EQ(GetLastEnvFile(), kCustomEnvironment);
-  EXPECT_EQ(GetLastEnvCustomFile(), "/home/p/table.png");
-  EXPECT_EQ(GetLastPuzzlePictureFilePath(), "/home/p/cat é.jpg");
+  EXPECT_EQ(ReadProfileString(profile::kLastEnvFile), kCustomEnvironment);
+  EXPECT_EQ(ReadProfileString(profile::kLastEnvCustomFile), "/home/p/table.png");
+  EXPECT_EQ(ReadProfileString(profile::kLastPuzzlePictureFilePath), "/home/p/cat é.jpg");
   EXPECT_EQ(ReadProfileString(profile::kLanguage), "french");
-  EXPECT_TRUE(GetShowCommandHelper());
+  EXPECT_TRUE(ReadProfileBool(profile::kShowCommandHelper));
   ASSERT_TRUE(GameProfileChange().Set(profile::kShowCommandHelper, false).SaveQuietly());
   EXPECT_EQ(ProfileGetInt("CommandHelperWindow", "ShowCommandHelper", -1), 0);
   ASSERT_TRUE(GameProfileChange().Set(profile::kShowCommandHelper, true).SaveQuietly());
@@ -104,13 +104,13 @@ TEST_F(GameProfile, TextValuesAndTheirReaders) {
 }
 
 TEST_F(GameProfile, CheckIntervalIsOneOfFourChoicesElse15) {
-  EXPECT_EQ(GetNewVersionsCheckXDays(), 15);
+  EXPECT_EQ(GetNewVersionsCheckXDays(GameProfileSnapshot()), 15);
   const struct {
     int stored, expected;
   } cases[] = {{7, 7}, {15, 15}, {30, 30}, {60, 60}, {10, 15}, {0, 15}, {-7, 15}, {61, 15}};
   for (const auto& c : cases) {
     testkit::ProfileWriteInt("GameOptions", "NewVersionsCheckXDays", c.stored);
-    EXPECT_EQ(GetNewVersionsCheckXDays(), c.expected) << c.stored;
+    EXPECT_EQ(GetNewVersionsCheckXDays(GameProfileSnapshot()), c.expected) << c.stored;
   }
 }
 

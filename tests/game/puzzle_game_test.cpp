@@ -222,7 +222,7 @@ TEST_F(GameTest, PuzzleSettingsFromTheProfile) {
   PutPuzzleChoice(change, m_game->m_settings.Choice());
   ASSERT_TRUE(change.SaveQuietly());
   EXPECT_EQ(ProfileGetInt("MenuSel", "LastRotatePieces", 0), 1);
-  EXPECT_EQ(GetLastPuzzlePictureFilePath(), m_game->m_settings.picturePath);
+  EXPECT_EQ(ReadProfileString(profile::kLastPuzzlePictureFilePath), m_game->m_settings.picturePath);
 }
 
 TEST_F(GameTest, AFailedNewPuzzleLeavesTheOldOnePlayable) {
