@@ -9,18 +9,25 @@
 #include "platform/profile.h"
 #include "platform/shell.h"
 #include "resources/strings.h"
+#include "saver/saver_options.h"
 #include "support/string_table.h"
 #include "support/support.h"
 
+using saver_profile::FolderEntry;
+using saver_profile::kFolderCount;
+
 namespace {
-std::string FolderEntry(int number) { return "Folder" + std::to_string(number); }
+int StoredCount(const ProfileSnapshot& stored) {
+  return std::min(stored.GetInt(kFolderCount.section, kFolderCount.entry, kFolderCount.defaultValue),
+                  kMaxUserFolders);
+}
 }  // namespace
 
 std::vector<std::string> ReadUserImageFolders() {
   const ProfileSnapshot profile;
   std::vector<std::string> folders;
-  const int count = profile.GetInt(kSaverFoldersSection, "Count", 0);
-  for (int i = 1; i <= std::min(count, kMaxUserFolders); ++i) {
+  const int count = StoredCount(profile);
+  for (int i = 1; i <= count; ++i) {
     const std::string folder = profile.GetString(kSaverFoldersSection, FolderEntry(i), "");
     if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
       folders.push_back(folder);
@@ -29,10 +36,10 @@ std::vector<std::string> ReadUserImageFolders() {
 }
 
 ProfileChange UserImageFoldersChange(const std::vector<std::string>& folders) {
-  const int stored = std::min(ProfileGetInt(kSaverFoldersSection, "Count", 0), kMaxUserFolders);
+  const int stored = StoredCount(ProfileSnapshot());
   const int count = int(std::min<std::size_t>(folders.size(), kMaxUserFolders));
   ProfileChange change;
-  change.SetInt(kSaverFoldersSection, "Count", count);
+  change.SetInt(kFolderCount.section, kFolderCount.entry, count);
   for (int i = 1; i <= count; ++i) change.SetString(kSaverFoldersSection, FolderEntry(i), folders[i - 1]);
   for (int i = count + 1; i <= stored; ++i) change.SetString(kSaverFoldersSection, FolderEntry(i), "");
   return change;

@@ -3,20 +3,20 @@
 //
 // The pictures are the game's sample pictures (the installation's
 // PuzzleSamples folder) and those of the user's own picture folders. The
-// user's folders are kept in the profile section "ScreensaverFolders":
-// "Count" = N, then "Folder1" ... "FolderN", full paths; empty or missing
-// entries are skipped. At most kMaxUserFolders are kept. Picture files are those whose extension is one of
-// "bmp;jpg;jpeg;png", ignoring case, in the folder's listing order (sorted by
-// name ignoring case).
+// user's folders are kept in the profile section "ScreensaverFolders" under
+// the names of saver/saver_options.h's table: "Count" = N, then "Folder1"
+// ... "FolderN", full paths; empty or missing entries are skipped. At most
+// kMaxUserFolders are kept. Picture files are those whose extension is one
+// of "bmp;jpg;jpeg;png", ignoring case, in the folder's listing order (sorted
+// by name ignoring case).
 #include <string>
 #include <vector>
 
-class ProfileChange;
+#include "saver/saver_options.h"
 
 inline constexpr const char* kSaverPictureExtensions = "bmp;jpg;jpeg;png";
 inline constexpr int kSaverHelpTopic = 5001;
 
-inline constexpr const char* kSaverFoldersSection = "ScreensaverFolders";
 // The most user's folders kept: more are neither read nor stored, so a
 // damaged count cannot make a reader loop for ever.
 inline constexpr int kMaxUserFolders = 1000;

@@ -85,12 +85,11 @@ void CSettingsDialog::OnBnClickedHelp() { ShowSaverHelp(); }
 void CSettingsDialog::OnBnClickedOk() {
   m_closeMouseMove = Check(kSettingsCloseOnMouseMove)->isChecked() ? 1 : 0;
   m_showFps = Check(kSettingsShowFps)->isChecked() ? 1 : 0;
-  const ProfileChange change =
-      ProfileChange()
-          .SetBool(kSaverOptionsSection, "CloseMouseMove", m_closeMouseMove != 0)
-          .SetBool(kSaverOptionsSection, "ShowFPS", m_showFps != 0)
-          .SetBool(kSaverOptionsSection, "LimitFPSToRefreshRate", Check(kSettingsLimitFps)->isChecked());
-  if (SaveSettingsOrSay(change, GetProductTitle())) accept();
+  ScreensaverOptions options;
+  options.closeMouseMove = m_closeMouseMove != 0;
+  options.showFps = m_showFps != 0;
+  options.limitFpsToRefreshRate = Check(kSettingsLimitFps)->isChecked();
+  if (SaveSettingsOrSay(ScreensaverOptionsChange(options), GetProductTitle())) accept();
 }
 
 void RunSettingsDialog(QWidget* parent) {
