@@ -1,20 +1,13 @@
 #include "resources/strings.h"
 
 const StringTable& GameStrings() {
-  static const StringTable table = {
+  static const StringTable table = WithSettingsSavingStrings({
       {IDS_PRODUCT_TITLE, "Ravelle"},
       {IDS_APP_NAME, "Ravelle"},
       {IDS_HELP_PAGE_MISSING, "The help page could not be found:\n%s"},
       {IDS_HELP_BACK, "Back"},
       {IDS_HELP_FORWARD, "Forward"},
       {IDS_HELP_HOME, "Home"},
-      {IDS_SETTINGS_NOT_SAVED, "Your settings could not be saved in:\n%s\n\n%s"},
-      {IDS_SETTINGS_LOCK_HELD, "Another program is holding the file. Close it and try again."},
-      {IDS_SETTINGS_NOT_REGULAR,
-       "The file or its lock file (ending in .lock) is not what it should be: a pipe, a folder, a device or "
-       "a large file is in its place."},
-      {IDS_SETTINGS_TOO_LARGE, "The file would be larger than 1 MB."},
-      {IDS_SETTINGS_DISK, "The disk refused the write (no permission or no space left)."},
       // ---- game dialogs ----
       {IDS_FOLDER_HAS_NO_IMAGES, "This folder does not contain any valid images."},
       {IDS_DEFINITION_VERY_LOW, "Very low"},
@@ -229,6 +222,6 @@ const StringTable& GameStrings() {
       {IDS_SAVE_NOT_A_FILE,
        "It is not a regular file (a pipe, a device or a folder); the game does not write over it."},
       // ---- end of saved games ---------------------------------------------------------
-  };
+  });
   return table;
 }

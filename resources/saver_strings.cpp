@@ -1,20 +1,13 @@
 #include "resources/strings.h"
 
 const StringTable& SaverStrings() {
-  static const StringTable table = {
+  static const StringTable table = WithSettingsSavingStrings({
       {IDS_APP_NAME, "Ravelle"},
       {IDS_SAVER_PRODUCT_TITLE, "Ravelle Screensaver"},
       {IDS_HELP_PAGE_MISSING, "The help page could not be found:\n%s"},
       {IDS_HELP_BACK, "Back"},
       {IDS_HELP_FORWARD, "Forward"},
       {IDS_HELP_HOME, "Home"},
-      {IDS_SETTINGS_NOT_SAVED, "Your settings could not be saved in:\n%s\n\n%s"},
-      {IDS_SETTINGS_LOCK_HELD, "Another program is holding the file. Close it and try again."},
-      {IDS_SETTINGS_NOT_REGULAR,
-       "The file or its lock file (ending in .lock) is not what it should be: a pipe, a folder, a device or "
-       "a large file is in its place."},
-      {IDS_SETTINGS_TOO_LARGE, "The file would be larger than 1 MB."},
-      {IDS_SETTINGS_DISK, "The disk refused the write (no permission or no space left)."},
 
       // ---- start-up, settings, picture folders and about box -------------------------
       {132,
@@ -48,6 +41,6 @@ const StringTable& SaverStrings() {
       {2162, "%s (not found or cannot be read)"},
       {2164, "No more picture folders can be added: the screensaver keeps at most %d."},
       {2165, "The screensaver keeps at most %d picture folders. Dropped folders not added: %d."},
-  };
+  });
   return table;
 }

@@ -18,6 +18,19 @@ unsigned ReasonText(ProfileFault fault) {
 }
 }  // namespace
 
+StringTable WithSettingsSavingStrings(StringTable own) {
+  own.insert({
+      {IDS_SETTINGS_NOT_SAVED, "Your settings could not be saved in:\n%s\n\n%s"},
+      {IDS_SETTINGS_LOCK_HELD, "Another program is holding the file. Close it and try again."},
+      {IDS_SETTINGS_NOT_REGULAR,
+       "The file or its lock file (ending in .lock) is not what it should be: a pipe, a folder, a device or "
+       "a large file is in its place."},
+      {IDS_SETTINGS_TOO_LARGE, "The file would be larger than 1 MB."},
+      {IDS_SETTINGS_DISK, "The disk refused the write (no permission or no space left)."},
+  });
+  return own;
+}
+
 bool SaveSettingsOrSay(const ProfileChange& change, const std::string& caption) {
   const ProfileFault fault = change.Save();
   if (fault == ProfileFault::None) return true;

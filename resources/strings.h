@@ -7,6 +7,12 @@
 
 const StringTable& GameStrings();
 const StringTable& SaverStrings();
+// own with the texts of the box that says settings were not saved
+// (IDS_SETTINGS_..., resources/settings_saving.h) added: both programs show
+// that box alike, and their tables take its English texts from here. The
+// French ones are french/SettingsSaving.strings, which the build joins to
+// each program's French file.
+StringTable WithSettingsSavingStrings(StringTable own);
 
 // String ids shared by the code of both programs.
 enum : unsigned {
