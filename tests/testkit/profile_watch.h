@@ -4,8 +4,14 @@
 //
 // Sections: watching - refusing - holding
 #include <sys/types.h>
+#include <QCoreApplication>
 
 #include <string>
+
+#include "gtest/gtest.h"
+#include "platform/profile.h"
+#include "support/string_table.h"
+#include "testkit.h"
 
 namespace testkit {
 
@@ -40,6 +46,31 @@ std::string BlockProfileWrites();
 // The whole text of the box that says a change was not saved in the profile
 // in use because of that pipe, in English or (french) in French.
 std::string BlockedProfileBox(bool french);
+
+// Each case's saving in both languages with its writes refused: in English,
+// then with the program's French file (frenchFile, in the folder of the
+// test program's installation) loaded, for each case (with a name in
+// what): the profile at a new file of dir holding text, its writes blocked
+// (BlockProfileWrites), and run(c, french, pipe) under a trace naming the
+// case and the language; run removes pipe to let writes through again. The
+// French texts stay loaded afterwards.
+template <class Cases, class Run>
+void ForBothLanguagesWithBlockedProfile(const TempDir& dir, const std::string& frenchFile,
+                                        const std::string& text, const Cases& cases, Run run) {
+  const std::string french =
+      QCoreApplication::applicationDirPath().toStdString() + "/LanguageFrench/" + frenchFile;
+  for (const bool inFrench : {false, true}) {
+    if (inFrench) {
+      ASSERT_TRUE(LoadLanguageStrings(french));
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inFrench ? " in French" : ""));
+      const ScopedProfileFile profile(
+          dir.WriteFile(std::string(c.what) + (inFrench ? "-fr" : "") + "/profile.ini", text));
+      run(c, inFrench, BlockProfileWrites());
+    }
+  }
+}
 
 // ---- holding --------------------------------------------------------------------------------
 // Another program that took a settings file's lock and stopped (SIGSTOP)

@@ -102,41 +102,32 @@ TEST_F(SettingsSaving_Offscreen, OneOkIsOneWriteAndAFailedSaveIsSaidWhereItWasMa
        false,
        {{"", "ShowTutorialDialog", "0"}}},
   };
-  const std::string french =
-      QCoreApplication::applicationDirPath().toStdString() + "/LanguageFrench/RavelleGame.strings";
-  for (const bool inFrench : {false, true}) {
-    if (inFrench) {
-      ASSERT_TRUE(LoadLanguageStrings(french));
-    }
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (inFrench ? " in French" : ""));
-      const ScopedProfileFile profile(m_dir.WriteFile(
-          std::string(c.what) + (inFrench ? "-fr" : "") + "/profile.ini", "[General]\nOther=1\n"));
-      const std::string pipe = testkit::BlockProfileWrites();
-      m_shell.boxes.clear();
-      QPointer<QDialog> dialog = c.open();
-      dialog->show();
-      Confirm(dialog);
-      ASSERT_EQ(m_shell.boxes.size(), 1u);
-      EXPECT_EQ(m_shell.boxes[0].text, testkit::BlockedProfileBox(inFrench));
-      EXPECT_EQ(m_shell.boxes[0].caption, "Ravelle");
-      EXPECT_EQ(dialog && dialog->isVisible(), c.staysOpen);
-      EXPECT_EQ(std::filesystem::file_size(ProfileFilePath()), 18u);  // as it was
-
-      // Once the profile takes writes again, OK saves every value at once.
-      std::filesystem::remove(pipe);
-      if (!c.staysOpen) {
-        delete dialog.data();
-        dialog = c.open();
+  testkit::ForBothLanguagesWithBlockedProfile(
+      m_dir, "RavelleGame.strings", "[General]\nOther=1\n", cases,
+      [&](const Case& c, bool inFrench, const std::string& pipe) {
+        m_shell.boxes.clear();
+        QPointer<QDialog> dialog = c.open();
         dialog->show();
-      }
-      testkit::FileReplacements replacements(ProfileFilePath());
-      Confirm(dialog);
-      EXPECT_EQ(replacements.Count(), 1);
-      EXPECT_EQ(m_shell.boxes.size(), 1u);
-      EXPECT_FALSE(dialog && dialog->isVisible());
-      for (const Stored& v : c.values) EXPECT_EQ(Profile(v.section, v.entry), v.value) << v.entry;
-      delete dialog.data();
-    }
-  }
+        Confirm(dialog);
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].text, testkit::BlockedProfileBox(inFrench));
+        EXPECT_EQ(m_shell.boxes[0].caption, "Ravelle");
+        EXPECT_EQ(dialog && dialog->isVisible(), c.staysOpen);
+        EXPECT_EQ(std::filesystem::file_size(ProfileFilePath()), 18u);  // as it was
+
+        // Once the profile takes writes again, OK saves every value at once.
+        std::filesystem::remove(pipe);
+        if (!c.staysOpen) {
+          delete dialog.data();
+          dialog = c.open();
+          dialog->show();
+        }
+        testkit::FileReplacements replacements(ProfileFilePath());
+        Confirm(dialog);
+        EXPECT_EQ(replacements.Count(), 1);
+        EXPECT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_FALSE(dialog && dialog->isVisible());
+        for (const Stored& v : c.values) EXPECT_EQ(Profile(v.section, v.entry), v.value) << v.entry;
+        delete dialog.data();
+      });
 }

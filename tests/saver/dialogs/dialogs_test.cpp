@@ -270,39 +270,30 @@ TEST_F(SaverDialogs_Offscreen, OneOkIsOneWriteAndAFailedSaveKeepsTheDialogOpen) 
          EXPECT_EQ(ProfileGetString(kSaverFoldersSection, "Folder3", "<none>"), "");  // emptied
        }},
   };
-  const std::string french =
-      QCoreApplication::applicationDirPath().toStdString() + "/LanguageFrench/Brindle.strings";
-  for (const bool inFrench : {false, true}) {
-    if (inFrench) {
-      ASSERT_TRUE(LoadLanguageStrings(french));
-    }
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (inFrench ? " in French" : ""));
-      const ScopedProfileFile profile(m_dir.WriteFile(
-          std::string(c.what) + (inFrench ? "-fr" : "") + "/profile.ini",
-          "[ScreensaverFolders]\nCount=3\nFolder1=" + more + "\nFolder2=/gone\nFolder3=/gone/too\n"));
-      const std::string before = testkit::ReadWholeFile(ProfileFilePath());
-      const std::string pipe = testkit::BlockProfileWrites();
-      m_shell.boxes.clear();
-      std::unique_ptr<QDialog> dialog(c.open());
-      dialog->show();
-      Item<QPushButton>(dialog.get(), IDOK)->click();
-      ASSERT_EQ(m_shell.boxes.size(), 1u);
-      EXPECT_EQ(m_shell.boxes[0].text, testkit::BlockedProfileBox(inFrench));
-      EXPECT_EQ(m_shell.boxes[0].caption, inFrench ? "Économiseur d'écran Ravelle" : "Ravelle Screensaver");
-      EXPECT_TRUE(dialog->isVisible());
-      EXPECT_EQ(testkit::ReadWholeFile(ProfileFilePath()), before);
+  testkit::ForBothLanguagesWithBlockedProfile(
+      m_dir, "Brindle.strings",
+      "[ScreensaverFolders]\nCount=3\nFolder1=" + more + "\nFolder2=/gone\nFolder3=/gone/too\n", cases,
+      [&](const Case& c, bool inFrench, const std::string& pipe) {
+        const std::string before = testkit::ReadWholeFile(ProfileFilePath());
+        m_shell.boxes.clear();
+        std::unique_ptr<QDialog> dialog(c.open());
+        dialog->show();
+        Item<QPushButton>(dialog.get(), IDOK)->click();
+        ASSERT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_EQ(m_shell.boxes[0].text, testkit::BlockedProfileBox(inFrench));
+        EXPECT_EQ(m_shell.boxes[0].caption, inFrench ? "Économiseur d'écran Ravelle" : "Ravelle Screensaver");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(testkit::ReadWholeFile(ProfileFilePath()), before);
 
-      std::filesystem::remove(pipe);
-      testkit::FileReplacements replacements(ProfileFilePath());
-      Item<QPushButton>(dialog.get(), IDOK)->click();
-      EXPECT_EQ(replacements.Count(), 1);
-      EXPECT_EQ(m_shell.boxes.size(), 1u);
-      EXPECT_FALSE(dialog->isVisible());
-      EXPECT_EQ(dialog->result(), QDialog::Accepted);
-      c.expectSaved();
-    }
-  }
+        std::filesystem::remove(pipe);
+        testkit::FileReplacements replacements(ProfileFilePath());
+        Item<QPushButton>(dialog.get(), IDOK)->click();
+        EXPECT_EQ(replacements.Count(), 1);
+        EXPECT_EQ(m_shell.boxes.size(), 1u);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        c.expectSaved();
+      });
 }
 
 // At most kMaxUserFolders user's folders: with the list full, Add says so
