@@ -1,6 +1,7 @@
 # docs/CONVENTIONS.md agrees with the code where a machine can tell:
-#   - each class of its table of known exceptions is declared in the file
-#     the table names (the table went stale when files moved);
+#   - each class of its tables (the known exceptions to the names, the
+#     classes with public data members) is declared in the file the table
+#     names (the table went stale when files moved);
 #   - no test writes a demo picture straight into <build>/demo/, outside a
 #     topic folder (demo/dialogs/, demo/scenes/, ...); the testkit's
 #     SaveDemoPicture, which refuses an empty topic, is the one place that
