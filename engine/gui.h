@@ -2,12 +2,13 @@
 // Small widgets drawn with sprites inside the 3D view: a base that turns the
 // left button into clicks, an image frame and a button with a caption.
 //
-// The owning screen calls OnMouse once per frame with the cursor's client
-// position and the left button's state, then Render. A click is the frame in
-// which the left button goes down inside a visible widget; holding the
-// button, or pressing it outside and moving in, does not click. Rectangles
-// include their left and top edges and exclude their right and bottom ones.
-// The owner may set m_visible, m_rect, m_alpha and m_font at any time.
+// The owning screen calls OnMouse once per frame with the cursor's position
+// in the window's layout pixels and the left button's state, then Render. A
+// click is the frame in which the left button goes down inside a visible
+// widget; holding the button, or pressing it outside and moving in, does not
+// click. Rectangles include their left and top edges and exclude their right
+// and bottom ones. The owner may set m_visible, m_rect, m_alpha and m_font
+// at any time.
 //
 // Sections: base - image frame - button
 #include <string>
@@ -38,7 +39,7 @@ class CKVRGUIWnd {
   bool m_visible = true;
   std::string m_caption;
   RECT m_rect;
-  POINT m_mousePos;  // client coordinates
+  POINT m_mousePos;  // layout pixels
   bool m_leftButton = false;
   bool m_clicked = false;
   CKVRFont* m_font = nullptr;        // not owned
@@ -53,8 +54,8 @@ class CKVRGUIImageFrame : public CKVRGUIWnd {
  public:
   void Reset() override;
   // Reset; takes the left button's state from g_Input (so a button already
-  // held does not click) and the cursor's client position; a sprite bound to
-  // the texture. False when the sprite cannot be made.
+  // held does not click) and the cursor's position in layout pixels; a
+  // sprite bound to the texture. False when the sprite cannot be made.
   bool Create(const RECT& rect, CKVRTexture* texture);
   // When visible: the texture stretched over m_rect, colour (1, 1, 1, alpha).
   void Render() override;
