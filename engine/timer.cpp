@@ -39,6 +39,12 @@ double CKVRTransition::GetProgress() const {
   return progress > 1.0 ? 1.0 : progress;
 }
 
+void CKVRTransition::Stop() {
+  m_duration = 0.0;
+  m_timer.Start(0.0);
+  m_active = false;
+}
+
 D3DXVECTOR3 LerpVec3(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float t) {
   const D3DXVECTOR3 d = b - a;
   return D3DXVECTOR3(a.x + d.x * t, a.y + d.y * t, a.z + d.z * t);

@@ -26,6 +26,8 @@ class CKVRTransition {
   // 0 when not active; elapsed / duration, at most 1. A duration of 0 or
   // less is over at once (1).
   double GetProgress() const;
+  // Ends it: not active (progress 0), no duration, its timer started afresh.
+  void Stop();
 
   bool m_active = false;
   double m_duration = 0.0;

@@ -177,11 +177,7 @@ void CPuzzleGame::EndFrame() {
     font.m_textColor = (alpha << 24) | 0xFFFFFFu;
     font.m_shadowColor = alpha << 24;
     font.DrawShadowText(m_statusText, 32, 52);
-    if (m_statusTransition.GetProgress() >= 1.0) {
-      m_statusTransition.m_duration = 0.0;
-      m_statusTransition.m_timer.Start(0.0);
-      m_statusTransition.m_active = false;
-    }
+    if (m_statusTransition.GetProgress() >= 1.0) m_statusTransition.Stop();
   }
   g_Engine.EndFrame();
 }
@@ -207,7 +203,7 @@ void CPuzzleGame::SetScreen(ScreenType type) {
 void CPuzzleGame::ShowStatusMessage(const std::string& text, float seconds) {
   m_statusText = text;
   if (!(seconds > 0.0f)) {  // over at once; also a NaN
-    m_statusTransition.m_active = false;
+    m_statusTransition.Stop();
     return;
   }
   m_statusTransition.Start(seconds);

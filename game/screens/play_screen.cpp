@@ -88,7 +88,7 @@ void CGUIInterfacePlayPuzzle::ResetPlayView(bool flyIn) {
   } else {
     // A saved puzzle keeps its stored view: an animation still running from
     // the previous puzzle would carry it away.
-    m_cameraAnimation.m_active = false;
+    m_cameraAnimation.Stop();
   }
   for (CPuzzlePiece& piece : board->m_pieces) piece.m_highlight.m_texture = &m_selectionMarkTexture;
   const bool visible = m_preview.Visible();
@@ -120,11 +120,7 @@ int CGUIInterfacePlayPuzzle::Update() {
     StartCameraAnimation(0.75, KeyDown(DIK_LCONTROL) || KeyDown(DIK_RCONTROL));
   if (m_cameraAnimation.m_active) {
     UpdateCameraAnimation();
-    if (m_cameraAnimation.GetProgress() >= 1.0) {
-      m_cameraAnimation.m_duration = 0.0;
-      m_cameraAnimation.m_timer.Start(0.0);
-      m_cameraAnimation.m_active = false;
-    }
+    if (m_cameraAnimation.GetProgress() >= 1.0) m_cameraAnimation.Stop();
   }
   if (m_hand.restackPending) {
     RestackSelection();
