@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/draw_resources.h"
-#include "engine_access.h"
-#include "engine_fixture.h"
 #include "testkit.h"
+#include "tests/engine/engine_access.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

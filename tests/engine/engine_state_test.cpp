@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/draw_resources.h"
-#include "engine_access.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_access.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/draw_resources.h"
 #include "engine/engine.h"
 #include "engine/render_object.h"
-#include "engine_access.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_host.h"
+#include "tests/engine/engine_access.h"
 #include "tests/engine/gl_engine_fixture.h"
 
 namespace {

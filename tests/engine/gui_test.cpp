@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/gui.h"
-#include "engine_access.h"
-#include "engine_fixture.h"
 #include "platform/input/input.h"
+#include "tests/engine/engine_access.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

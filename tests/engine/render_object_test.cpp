@@ -3,7 +3,7 @@
 
 #include "engine/draw_resources.h"
 #include "engine/render_object.h"
-#include "engine_fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <memory>
 
-#include "../engine/engine_fixture.h"
-#include "../platform/picture_bombs.h"
 #include "game/environment.h"
 #include "platform/profile.h"
 #include "profile_values.h"
 #include "support/support.h"
 #include "testkit.h"
 #include "tests/engine/engine_access.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/platform/picture_bombs.h"
 
 namespace {
 std::string Description(const std::string& children, bool prolog = true) {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#include "../engine/engine_fixture.h"
 #include "game/frame_commands.h"
 #include "game/game_host.h"
 #include "game/puzzle_game.h"
@@ -21,6 +20,7 @@
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"
+#include "tests/engine/engine_fixture.h"
 
 class RecordingGameHost : public IGameHost {
  public:

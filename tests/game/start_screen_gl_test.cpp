@@ -5,7 +5,6 @@
 
 #include <QImage>
 
-#include "../engine/gl_engine_fixture.h"
 #include "demo_picture.h"
 #include "engine/engine.h"
 #include "game/frame_commands.h"
@@ -18,6 +17,7 @@
 #include "platform/profile.h"
 #include "resources/strings.h"
 #include "testkit.h"
+#include "tests/engine/gl_engine_fixture.h"
 
 namespace {
 class OffscreenGameHost : public IGameHost {

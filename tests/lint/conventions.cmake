@@ -5,7 +5,9 @@
 #   - no test writes a demo picture straight into <build>/demo/, outside a
 #     topic folder (demo/dialogs/, demo/scenes/, ...); the testkit's
 #     SaveDemoPicture, which refuses an empty topic, is the one place that
-#     joins the folder and the topic.
+#     joins the folder and the topic;
+#   - no include climbs out of a folder ("../"): paths start at the source
+#     root.
 # -DROOT=<source tree>
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/scan_sources.cmake)
@@ -38,3 +40,8 @@ lint_scan(SKIP "^(build[^/]*/|tests/testkit/demo_picture\\.cpp$)"
   LINES "/\\.\\./demo"
   CODE "/\\.\\./demo/?\""
   TITLE "demo pictures written outside a topic folder of <build>/demo/ (docs/CONVENTIONS.md)")
+
+lint_scan(SKIP "^build[^/]*/"
+  LINES "#[ \t]*include"
+  CODE "#[ \t]*include[ \t]*\"\\.\\./"
+  TITLE "includes that climb out of a folder instead of starting at the source root (docs/CONVENTIONS.md)")
