@@ -98,6 +98,13 @@ std::shared_ptr<const IniText> CurrentText(const std::string& path) {
 // Set from a signal handler: lock-free.
 std::atomic<bool> g_stopWaits{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<ProfileLockWaitHook> g_waitHook{nullptr};
+
+void WaitBeforeNextTry() {
+  const ProfileLockWaitHook hook = g_waitHook;
+  if (hook) hook();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 // What is at a lock's path, looked at without opening it.
 enum class LockPath { Free, Lock, Refused };
@@ -129,7 +136,7 @@ class WriteLock {
   explicit WriteLock(const std::string& file)
       : m_file(file), m_path(file + ".lock"), m_lock(QString::fromStdString(m_path)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProfileLockWaitMs);
-    while (!TryOnce(deadline)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!TryOnce(deadline)) WaitBeforeNextTry();
   }
   // None when the lock is held.
   ProfileFault Fault() const { return m_fault; }
@@ -274,6 +281,7 @@ ProfileChange& ProfileChange::SetBool(const std::string& section, const std::str
 ProfileFault ProfileChange::Save() const { return SaveValues(m_values); }
 
 void StopProfileLockWaits(bool stop) { g_stopWaits.store(stop); }
+ProfileLockWaitHook SetProfileLockWaitHook(ProfileLockWaitHook hook) { return g_waitHook.exchange(hook); }
 
 // Where Qt's settings keep the INI file of the user scope.
 std::string ProfileFilePath() {

@@ -120,6 +120,23 @@ class ProfileSnapshot {
 // under way does not hold up its end. Safe to call in a signal handler.
 void StopProfileLockWaits(bool stop);
 
+// For tests: a function called on the saving thread each time a save has
+// found the lock held and waits before its next try (nullptr: none), so a
+// test can act while a save waits. Answers the one it replaces.
+using ProfileLockWaitHook = void (*)();
+ProfileLockWaitHook SetProfileLockWaitHook(ProfileLockWaitHook hook);
+// The hook for the lifetime of the scope.
+class ScopedProfileLockWaitHook {
+ public:
+  explicit ScopedProfileLockWaitHook(ProfileLockWaitHook hook) : m_previous(SetProfileLockWaitHook(hook)) {}
+  ~ScopedProfileLockWaitHook() { SetProfileLockWaitHook(m_previous); }
+  ScopedProfileLockWaitHook(const ScopedProfileLockWaitHook&) = delete;
+  ScopedProfileLockWaitHook& operator=(const ScopedProfileLockWaitHook&) = delete;
+
+ private:
+  ProfileLockWaitHook m_previous;
+};
+
 // The profile file in use.
 std::string ProfileFilePath();
 // Points the profile at another file ("" goes back to the user's profile);

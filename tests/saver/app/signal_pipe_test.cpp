@@ -11,9 +11,14 @@
 #include "profile_watch.h"
 #include "saver/app/signal_pipe.h"
 #include "testkit.h"
+#include "wait.h"
 
 namespace {
 void Ignore(int) {}
+
+// Set by the profile when a save waits for a lock.
+std::atomic<bool> g_saveWaits{false};
+void NoteSaveWaits() { g_saveWaits = true; }
 }  // namespace
 
 TEST(TerminationSignals_Offscreen, EachSignalBecomesOneCallOnTheEventLoop) {
@@ -50,6 +55,7 @@ TEST(TerminationSignals_Offscreen, EachSignalBecomesOneCallOnTheEventLoop) {
 
 // A save that waits for a lock another program holds (a stopped program)
 // gives up as soon as a signal comes, so the close is not held up by it.
+// The signal comes once the save is waiting, never before.
 TEST(TerminationSignals_Offscreen, ASignalEndsASavesWaitForTheLock) {
   testkit::TempDir dir;
   const std::string file = dir.WriteFile("profile.ini", "[A]\nB=1\n");
@@ -58,12 +64,14 @@ TEST(TerminationSignals_Offscreen, ASignalEndsASavesWaitForTheLock) {
   ASSERT_TRUE(holder.Holding());
   {
     TerminationSignals terminations([] {});
-    std::atomic<bool> waiting{false};
-    std::thread saver([&] {
-      waiting = true;
-      EXPECT_EQ(ProfileChange().SetInt("A", "B", 2).Save(), ProfileFault::LockHeld);
-    });
-    while (!waiting) std::this_thread::yield();
+    g_saveWaits = false;
+    const ScopedProfileLockWaitHook hook(NoteSaveWaits);
+    std::thread saver([] { EXPECT_EQ(ProfileChange().SetInt("A", "B", 2).Save(), ProfileFault::LockHeld); });
+    const bool waits = testkit::WaitUntil([] { return g_saveWaits.load(); }, kProfileLockWaitMs);
+    if (!waits) {
+      saver.join();
+      FAIL() << "the save did not wait for the lock";
+    }
     const auto start = std::chrono::steady_clock::now();
     ::raise(SIGTERM);
     saver.join();
