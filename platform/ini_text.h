@@ -36,6 +36,16 @@
 // Basic Multilingual Plane too; bytes that are no UTF-8 as U+FFFD), a key's
 // other than letters, digits and "_-." as %XX or %UXXXX for each UTF-16
 // unit.
+//
+// What the programs themselves write is narrow: section and key names of
+// letters and digits (which the key escapes leave as they are) and single
+// values, quoted or escaped only where a value holds a comma, ';', '=', a
+// backslash, a quote, a control character, spaces at an end or a leading
+// '@'. The rest exists for files other programs wrote (Qt's settings, the
+// programs' earlier versions, a hand edit), which must read as Qt would
+// read them: the key and section escapes (%XX, %UXXXX, '\' for '/',
+// "[%General]"), lists (unquoted commas), comments, the byte-order mark and
+// stored objects.
 #include <cstddef>
 #include <memory>
 #include <optional>
