@@ -4,8 +4,7 @@
 #include "game/game_profile.h"
 
 // ---- the profile -----------------------------------------------------------------------
-PuzzleChoice ReadPuzzleChoice() {
-  const GameProfileSnapshot stored;
+PuzzleChoice ReadPuzzleChoice(const GameProfileSnapshot& stored) {
   PuzzleChoice choice;
   choice.picturePath = stored.Get(profile::kLastPuzzlePictureFilePath);
   choice.columns = stored.Get(profile::kLastPuzzleSizeX);

@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/game_profile.h"
 #include "puzzle/board_layout.h"
-
-class GameProfileChange;
 
 // ---- the record ------------------------------------------------------------------------
 struct PuzzleChoice {
@@ -27,8 +26,8 @@ struct PuzzleChoice {
 };
 
 // ---- the profile -----------------------------------------------------------------------
-// The last choice, each value with its default (a stored shape number is
-// taken as it stands), from one read of the profile.
-PuzzleChoice ReadPuzzleChoice();
+// The last choice as stored, each value with its default (a stored shape
+// number is taken as it stands).
+PuzzleChoice ReadPuzzleChoice(const GameProfileSnapshot& stored = GameProfileSnapshot());
 // Adds the six values to change.
 void PutPuzzleChoice(GameProfileChange& change, const PuzzleChoice& choice);

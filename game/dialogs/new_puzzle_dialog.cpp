@@ -94,13 +94,14 @@ void CCreateNewPuzzleDialog::BuildControls() {
 void CCreateNewPuzzleDialog::InitControls() {
   Item<QWidget>(kNewPuzzleDownload)->hide();
 
+  const GameProfileSnapshot stored;
   m_choice.picturePath = ChooseStartPicture(m_choice.picturePath, GetPuzzleSamplesDir(),
-                                            ReadProfileString(profile::kLastOwnPictureFolder));
+                                            stored.Get(profile::kLastOwnPictureFolder));
 
   for (unsigned id : {IDS_SHAPE_CLASSIC, IDS_SHAPE_SQUARE, IDS_SHAPE_ROUND, IDS_SHAPE_RANDOM_MIX})
     m_shape->addItem(DialogText(id));
   // The piece controls open as the player last chose them.
-  const PuzzleChoice last = ReadPuzzleChoice();
+  const PuzzleChoice last = ReadPuzzleChoice(stored);
   m_shape->setCurrentIndex(0);
   for (int line = 0; line < 4; ++line)
     if (kShapeLines[line] == last.pieceShape) m_shape->setCurrentIndex(line);
