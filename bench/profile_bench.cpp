@@ -124,7 +124,7 @@ void SaveOneValue(benchmark::State& state) {
     state.PauseTiming();
     profile.Write(0);
     state.ResumeTiming();
-    if (!ProfileWriteInt(kSaverFoldersSection, "Count", kFolders))
+    if (ProfileChange().SetInt(kSaverFoldersSection, "Count", kFolders).Save() != ProfileFault::None)
       state.SkipWithError("the value was not saved");
   }
   if (ReadUserImageFolders().size() != kFolders) state.SkipWithError("the folders did not read back");

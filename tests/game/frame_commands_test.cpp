@@ -262,7 +262,7 @@ TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIs
       {0, 0, 700, 371, 51, 38, true},   {0, 0, 600, 371, 20, 15, true},    {0, 0, 440, 371, 20, 15, false},
       {20, 15, 440, 420, 20, 15, true}, {10, 10, 440, 425, 20, 15, false},
   };
-  ProfileWriteInt("GameOptions", "PuzzleDefinition", 3);
+  testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 3);
   m_game->SetPlayScreen(&m_play);
   StartGame();
   for (const Case& c : cases) {

@@ -85,7 +85,7 @@ TEST_F(SaverInstall, UserFoldersThatCanBeReadFollowTheSampleFolder) {
 TEST_F(SaverInstall, FoldersOfEveryKindComeBackWhole) {
   std::vector<std::string> folders;
   for (const char* text : testkit::kTextsOfEveryKind) folders.push_back(m_dir / text);
-  ASSERT_TRUE(WriteUserImageFolders(folders));
+  ASSERT_EQ(UserImageFoldersChange(folders).Save(), ProfileFault::None);
   EXPECT_EQ(ReadUserImageFolders(), folders);
 }
 
