@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "saver/picture_lists.h"
 
 namespace {

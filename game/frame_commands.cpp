@@ -9,8 +9,8 @@
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/input/input.h"
-#include "platform/shell.h"
-#include "platform/toolkit_language.h"
+#include "platform/toolkit/shell.h"
+#include "platform/toolkit/toolkit_language.h"
 #include "support/string_table.h"
 #include "support/support.h"
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "resources/settings_saving.h"
 #include "resources/strings.h"
 #include "support/string_table.h"

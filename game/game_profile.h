@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 // ---- value table ---------------------------------------------------------------
 // A whole-number value. When minValue <= maxValue the reader limits the stored
@@ -79,7 +79,7 @@ inline constexpr ProfileIntValue kPreviewLastWidth{"ImagePreviewWindow", "LastWi
 inline constexpr const char* kCustomEnvironment = "CUSTOM";
 
 // ---- one moment's values -------------------------------------------------------------
-// What the profile holds when the snapshot is made (platform/profile.h's
+// What the profile holds when the snapshot is made (platform/settings/profile.h's
 // ProfileSnapshot), read through the table above.
 class GameProfileSnapshot {
  public:

@@ -13,7 +13,7 @@
 #include "game/game_profile.h"
 #include "game/game_text_ids.h"
 #include "platform/clock.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "support/string_table.h"
 #include "support/support.h"
 

@@ -3,7 +3,7 @@
 // the desktop's browser), the system report (written to the user's private
 // temporary folder and opened with the desktop's text viewer) and the
 // launch of the separate update checker "Tidewatch" from the installation
-// folder. All go through the shell seam (platform/shell.h); what the player
+// folder. All go through the shell seam (platform/toolkit/shell.h); what the player
 // asked for and could not be opened or started is said in a box naming it.
 //
 // Sections: web addresses - system report - update check

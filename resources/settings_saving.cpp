@@ -1,7 +1,7 @@
 #include "resources/settings_saving.h"
 
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/shell.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 

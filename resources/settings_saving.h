@@ -3,7 +3,7 @@
 // made when it could not be saved; the same in both programs.
 //
 // Every dialog's OK and every command that changes a setting at the user's
-// request collects its values into one ProfileChange (platform/profile.h)
+// request collects its values into one ProfileChange (platform/settings/profile.h)
 // and saves it through SaveSettingsOrSay. When it is not saved, one warning
 // box in the current language names the settings file (ProfileFilePath())
 // and the reason (held by another program, not a regular file, too large,

@@ -2,7 +2,7 @@
 // The built-in English string tables of the two programs. Each program
 // installs its own with SetBuiltInStrings at start-up; the French texts live
 // in LanguageFrench/<program>.strings in the installation folder.
-#include "platform/help_viewer.h"
+#include "platform/toolkit/help_viewer.h"
 #include "support/string_table.h"
 
 const StringTable& GameStrings();

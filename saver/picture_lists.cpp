@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/help_viewer.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/shell.h"
 #include "resources/strings.h"
 #include "saver/saver_options.h"
 #include "support/string_table.h"

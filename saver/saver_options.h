@@ -9,7 +9,7 @@
 // Sections: value table - options
 #include <string>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 // ---- value table ------------------------------------------------------------------------
 inline constexpr const char* kSaverOptionsSection = "ScreensaverOptions";

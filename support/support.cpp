@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 namespace fs = std::filesystem;
 

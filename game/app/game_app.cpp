@@ -17,8 +17,8 @@
 #include "platform/address_limit.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/data_file.h"
-#include "platform/shell.h"
-#include "platform/toolkit_scale.h"
+#include "platform/toolkit/shell.h"
+#include "platform/toolkit/toolkit_scale.h"
 #include "support/string_table.h"
 #include "support/support.h"
 

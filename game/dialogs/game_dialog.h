@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "game/dialog_services.h"
-#include "platform/shell.h"  // IDOK, IDCANCEL: the item ids of OK and Cancel
+#include "platform/toolkit/shell.h"  // IDOK, IDCANCEL: the item ids of OK and Cancel
 #include "support/controls/dialog_kit.h"
 #include "support/controls/hrx_dialog_item.h"
 

@@ -14,7 +14,7 @@
 #include "game/saves/board_record.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/data_file.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "support/string_table.h"
 #include "support/support.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "resources/strings.h"
 #include "saver/app/install.h"
 #include "saver/app/system_state.h"

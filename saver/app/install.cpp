@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/data_file.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 

@@ -15,7 +15,7 @@
 
 #include "engine/engine.h"
 #include "platform/d3d9/gl/gl_host_widget.h"
-#include "platform/toolkit_scale.h"
+#include "platform/toolkit/toolkit_scale.h"
 #include "saver/app/x11_windows.h"
 
 namespace {

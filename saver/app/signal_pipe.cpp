@@ -8,7 +8,7 @@
 
 #include <csignal>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 namespace {
 

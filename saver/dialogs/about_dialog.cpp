@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "resources/strings.h"
 #include "saver/dialogs/dialog_pictures.h"
 #include "saver/picture_lists.h"

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/shell.h"
 #include "resources/settings_saving.h"
 #include "resources/strings.h"
 #include "saver/dialogs/dialog_pictures.h"

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "platform/help_viewer.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/shell.h"
 #include "resources/settings_saving.h"
 #include "resources/strings.h"
 #include "saver/dialogs/about_dialog.h"

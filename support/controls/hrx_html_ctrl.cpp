@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "platform/data_file.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "support/controls/hrx_dialog_item.h"
 
 namespace {

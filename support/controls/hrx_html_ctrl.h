@@ -3,7 +3,7 @@
 // place of a placeholder control. Local pages (and the pictures they show)
 // are shown in the view, links between them included; links to any other
 // address (web, mail) open with the desktop through the shell
-// (platform/shell.h). The view draws no border of its own, so it shows only
+// (platform/toolkit/shell.h). The view draws no border of its own, so it shows only
 // the page within the placeholder's rectangle. Pages and pictures are read
 // through the data-file opener (platform/data_file.h), never by Qt: a pipe
 // or device named by a page shows as nothing.

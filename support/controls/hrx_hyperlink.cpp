@@ -10,7 +10,7 @@
 #include <QTimerEvent>
 #include <QToolTip>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 
 // Sections: colours - set-up - state - opening - text geometry - events
 

@@ -2,7 +2,7 @@
 // CHRXHyperLink: a text label that behaves as a web link. It takes its
 // address from its own text, draws in a link, hover or visited colour with an
 // underlined font, shows a hand cursor over its text and the address as its
-// tooltip, and opens the address through the shell (platform/shell.h) when
+// tooltip, and opens the address through the shell (platform/toolkit/shell.h) when
 // its text is clicked.
 //
 // A "text label" shows text (no pixmap, picture or movie). A label that

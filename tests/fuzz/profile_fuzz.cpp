@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fuzz_file.h"
-#include "platform/ini_text.h"
-#include "platform/profile.h"
+#include "platform/settings/ini_text.h"
+#include "platform/settings/profile.h"
 #include "support/support.h"
 
 namespace {

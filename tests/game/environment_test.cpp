@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "game/environment.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "profile_values.h"
 #include "support/support.h"
 #include "testkit.h"

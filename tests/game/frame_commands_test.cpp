@@ -15,7 +15,7 @@
 #include "platform/address_limit.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "profile_values.h"
 #include "profile_watch.h"
 #include "support/string_table.h"

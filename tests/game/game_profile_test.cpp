@@ -5,7 +5,7 @@
 #include "game/game_profile.h"
 #include "game/puzzle_choice.h"
 #include "platform/clock.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "profile_values.h"
 #include "resources/strings.h"
 #include "support/string_table.h"

@@ -7,7 +7,7 @@
 
 #include "game/command_ids.h"
 #include "game/frame_driver.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "play_fixture.h"
 #include "puzzle/piece_group.h"
 

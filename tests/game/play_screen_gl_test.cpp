@@ -21,7 +21,7 @@
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_host_widget.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "play_fixture.h"
 #include "wait.h"
 

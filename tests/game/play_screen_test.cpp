@@ -6,7 +6,7 @@
 
 #include "game/command_ids.h"
 #include "game/frame_commands.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "play_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/d3d9/gl/gl_host.h"
 #include "platform/input/input.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "resources/strings.h"
 #include "testkit.h"
 #include "tests/engine/gl_engine_fixture.h"

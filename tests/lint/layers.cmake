@@ -32,6 +32,8 @@ cmake_minimum_required(VERSION 3.25)
 # only), gl. A room not listed may include none.
 set(outside_headers
   "platform ~ qt.cpp"
+  "platform_settings ~ qt.cpp"
+  "platform_toolkit ~ qt.cpp"
   "platform_d3d9 ~ qt.cpp"
   "platform_d3d9_gl ~ qt gl"
   "platform_d3d9_recording ~ qt.cpp"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include "platform/help_viewer.h"
+#include "platform/toolkit/help_viewer.h"
 #include "testkit.h"
 #include "wait.h"
 

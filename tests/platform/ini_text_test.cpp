@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ini_text.h"
+#include "platform/settings/ini_text.h"
 #include "testkit.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "platform/data_file.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "profile_values.h"
 #include "profile_watch.h"
 #include "testkit.h"

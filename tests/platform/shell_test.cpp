@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "testkit.h"
 
 TEST(Shell, RecordingShellSeesWhatWouldBeShown) {

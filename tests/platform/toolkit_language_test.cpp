@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/toolkit_language.h"
+#include "platform/toolkit/toolkit_language.h"
 
 namespace {
 struct Shown {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/toolkit_scale.h"
+#include "platform/toolkit/toolkit_scale.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QTextBrowser>
 
-#include "platform/help_viewer.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/shell.h"
 #include "profile_values.h"
 #include "resources/strings.h"
 #include "saver/picture_lists.h"

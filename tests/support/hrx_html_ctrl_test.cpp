@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "support/controls/hrx_dialog_item.h"
 #include "support/controls/hrx_font.h"
 #include "support/controls/hrx_html_ctrl.h"

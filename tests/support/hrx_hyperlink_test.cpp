@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "support/controls/hrx_hyperlink.h"
 #include "wait.h"
 

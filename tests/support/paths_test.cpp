@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "profile_values.h"
 #include "support/support.h"
 #include "testkit.h"

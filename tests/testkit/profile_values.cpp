@@ -1,6 +1,6 @@
 #include "profile_values.h"
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 namespace testkit {
 

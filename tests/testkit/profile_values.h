@@ -1,7 +1,7 @@
 #pragma once
 // Single values written into the profile in use, for tests that set up what
 // a program will read (the programs themselves save one user action's
-// values as one ProfileChange, platform/profile.h).
+// values as one ProfileChange, platform/settings/profile.h).
 //
 // Each call is one ProfileChange of its own; false when it was not saved.
 #include <string>

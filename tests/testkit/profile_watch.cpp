@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 namespace testkit {
 

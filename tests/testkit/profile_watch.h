@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "support/string_table.h"
 #include "testkit.h"
 

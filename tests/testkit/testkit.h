@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 namespace testkit {
 

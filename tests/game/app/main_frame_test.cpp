@@ -14,7 +14,7 @@
 #include "game/app/main_frame.h"
 #include "game/command_ids.h"
 #include "game/game_profile.h"
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 #include "profile_values.h"
 #include "tests/game/game_fixture.h"
 #include "wait.h"

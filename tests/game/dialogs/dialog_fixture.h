@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/shell.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "testkit.h"

@@ -14,7 +14,7 @@
 #include "game/dialogs/options_dialog.h"
 #include "game/dialogs/select_image_dialog.h"
 #include "game/dialogs/tutorial_dialog.h"
-#include "platform/help_viewer.h"
+#include "platform/toolkit/help_viewer.h"
 #include "profile_values.h"
 #include "support/controls/hrx_hyperlink.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "resources/strings.h"
 #include "saver/app/install.h"
 #include "saver_fixture.h"

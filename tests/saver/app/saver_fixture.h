@@ -13,8 +13,8 @@
 #include <QImage>
 
 #include "engine/engine.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/shell.h"
 #include "profile_values.h"
 #include "resources/strings.h"
 #include "saver/app/framework.h"

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <thread>
 
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "profile_watch.h"
 #include "saver/app/signal_pipe.h"
 #include "testkit.h"

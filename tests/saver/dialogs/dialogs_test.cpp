@@ -15,9 +15,9 @@
 #include <fstream>
 
 #include "demo_picture.h"
-#include "platform/help_viewer.h"
-#include "platform/profile.h"
-#include "platform/shell.h"
+#include "platform/settings/profile.h"
+#include "platform/toolkit/help_viewer.h"
+#include "platform/toolkit/shell.h"
 #include "profile_values.h"
 #include "profile_watch.h"
 #include "resources/strings.h"

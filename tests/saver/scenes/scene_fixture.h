@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/crt_random.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "saver/scenes/scene.h"
 #include "scene_access.h"
 #include "testkit.h"

@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/gl/gl_device.h"
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 #include "saver/scenes/black_hole.h"
 #include "saver/scenes/falling_wall.h"
 #include "saver/scenes/puzzle_rain.h"

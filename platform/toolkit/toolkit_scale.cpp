@@ -1,5 +1,5 @@
 // Sections: toolkit scale - fitting the screen - the X server
-#include "platform/toolkit_scale.h"
+#include "platform/toolkit/toolkit_scale.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

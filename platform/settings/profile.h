@@ -4,7 +4,7 @@
 //
 // Per-user profile: one INI file shared by the game and the screen saver
 // ($XDG_CONFIG_HOME/Halvorn/Ravelle.ini), in the format Qt's settings write
-// (read and written by platform/ini_text.h, never through Qt's settings,
+// (read and written by platform/settings/ini_text.h, never through Qt's settings,
 // whose own cache of parsed files could answer an older file). Sections are
 // INI groups; the section "" holds values at the top level. Every read
 // passes its default, so a missing file, section or value is never an
@@ -12,7 +12,7 @@
 // stored as a Qt type ("@Variant(...)", "@Rect(1 2 3 4)"), which neither
 // program writes, reads as the default too, and the next write to the file
 // drops it; any other value that starts with '@' ("@home") is text, as Qt's
-// settings read it (platform/ini_text.h has the exact forms). Every
+// settings read it (platform/settings/ini_text.h has the exact forms). Every
 // character of a text comes back as it was saved.
 //
 // Reading: each read (a single value, or a ProfileSnapshot for many) reads
@@ -53,7 +53,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ini_text.h"
+#include "platform/settings/ini_text.h"
 
 // The longest a write waits for the profile's lock.
 inline constexpr int kProfileLockWaitMs = 1000;

@@ -1,4 +1,4 @@
-#include "platform/ini_text.h"
+#include "platform/settings/ini_text.h"
 
 // Sections: lines - keys - values - parsing - reading - editing
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/settings/profile.h"
 
 // Sections: reporting - reading files - kept parses - write lock - saving -
 // per-user profile - machine-wide values
@@ -22,7 +22,7 @@
 #include <utility>
 
 #include "platform/data_file.h"
-#include "platform/ini_text.h"
+#include "platform/settings/ini_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/shell.h"
+#include "platform/toolkit/shell.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "platform/help_viewer.h"
+#include "platform/toolkit/help_viewer.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/toolkit_language.h"
+#include "platform/toolkit/toolkit_language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
