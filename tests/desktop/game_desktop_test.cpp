@@ -373,7 +373,6 @@ TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
         session->MoveBy(0, step);
         testkit::KeepRunningFor(8);
       }
-      testkit::KeepRunningFor(100);
       session->Release(3);
     };
     const std::vector<double> start = settled();

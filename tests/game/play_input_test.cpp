@@ -392,8 +392,9 @@ TEST_F(PlayInput_X11, TheViewTakesEveryMoveOfADragAtAMousesPace) {
             sinceFrame.restart();
           }
         }
+        // The server has every move now: the next reads ask it where the
+        // pointer is.
         XSync(m_display, False);
-        QThread::msleep(50);
         for (int i = 0; i < 3; ++i) {
           QCoreApplication::processEvents();
           RunFrame();
