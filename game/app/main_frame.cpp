@@ -256,7 +256,10 @@ bool CMainFrame::CreateInput() { return g_Input.Create(m_view, nullptr); }
 bool CMainFrame::CreateSound() { return g_SoundManager.Create(m_view); }
 
 POINT CMainFrame::CursorPos() {
-  return m_view ? m_view->LayoutPixel(m_view->mapFromGlobal(QCursor::pos())) : POINT{};
+  if (!m_view) return POINT{};
+  POINT held{};
+  if (g_Input.HeldCursor(held)) return held;  // the hidden pointer waits elsewhere
+  return m_view->LayoutPixel(m_view->mapFromGlobal(QCursor::pos()));
 }
 
 int CMainFrame::ShowCursor(bool show) {
@@ -268,7 +271,9 @@ int CMainFrame::ShowCursor(bool show) {
       g_Input.EndRelativeMotion();
       m_view->unsetCursor();
     } else {
-      // The motion goes on past the screen edges while the cursor is away.
+      // While the cursor is away the input counts the pointer's motion
+      // from the middle of the view (so no screen edge stops it) and puts
+      // it back when the cursor shows again.
       m_view->setCursor(Qt::BlankCursor);
       g_Input.BeginRelativeMotion();
     }

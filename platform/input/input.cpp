@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
@@ -163,6 +164,16 @@ static bool IsModifierKey(int key) {
 // ---- the pointer ---------------------------------------------------------------------
 namespace {
 
+// A toolkit screen as the pointer sees it (the first screen for none).
+PointerScreen ScreenOf(const QScreen* screen) {
+  if (!screen) screen = qGuiApp ? qGuiApp->primaryScreen() : nullptr;
+  if (!screen) return PointerScreen{};
+  const QRect layout = screen->geometry();
+  const double factor = screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+  const QSize size = (QSizeF(layout.size()) * factor).toSize();
+  return PointerScreen{POINT{layout.x(), layout.y()}, SIZE{size.width(), size.height()}, factor};
+}
+
 // The X server's pointer on the toolkit's connection. The move is a warp
 // relative to the pointer's place when the server carries it out, so motion
 // that reaches the server between the query and the warp is kept.
@@ -189,18 +200,22 @@ class X11Pointer : public IPointerDevice {
   xcb_window_t m_root;
 };
 
-// The toolkit's cursor, where there is no X server (its layout pixels times
-// the application's scale factor stand for device pixels).
+// The toolkit's cursor, where there is no X server: its global layout
+// place turned into device pixels on the screen that holds it.
 class ToolkitPointer : public IPointerDevice {
  public:
   bool Place(POINT& device) override {
-    const QPointF at = QPointF(QCursor::pos()) * qGuiApp->devicePixelRatio();
-    device = POINT{static_cast<LONG>(std::lround(at.x())), static_cast<LONG>(std::lround(at.y()))};
+    const QPoint at = QCursor::pos();
+    const PointerScreen screen = ScreenOf(QGuiApplication::screenAt(at));
+    device = POINT{screen.origin.x + static_cast<LONG>(std::lround((at.x() - screen.origin.x) * screen.factor)),
+                   screen.origin.y + static_cast<LONG>(std::lround((at.y() - screen.origin.y) * screen.factor))};
     return true;
   }
   void MoveBy(POINT device) override {
-    const QPointF by = QPointF(device.x, device.y) / qGuiApp->devicePixelRatio();
-    QCursor::setPos(QCursor::pos() + by.toPoint());
+    const QPoint at = QCursor::pos();
+    const double factor = ScreenOf(QGuiApplication::screenAt(at)).factor;
+    QCursor::setPos(at + QPoint(static_cast<int>(std::lround(device.x / factor)),
+                                static_cast<int>(std::lround(device.y / factor))));
   }
 };
 
@@ -216,9 +231,32 @@ IPointerDevice& Pointer() {
 }
 
 // The whole layout pixels in `device` device pixels, rounded down.
-LONG LayoutPixels(LONG device, double scale) { return static_cast<LONG>(std::floor(double(device) / scale)); }
+long long LayoutPixels(long long device, double scale) {
+  return static_cast<long long>(std::floor(double(device) / scale));
+}
+
+// A global layout coordinate as a whole pixel. Motion between two places
+// is the difference of their whole pixels, so it adds up along a path
+// whatever the path's steps.
+LONG WholePixel(double coordinate) { return static_cast<LONG>(std::floor(coordinate + 0.5)); }
 
 }  // namespace
+
+PointerScreen IPointerDevice::ScreenAt(POINT device) {
+  if (!qGuiApp) return PointerScreen{};
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const PointerScreen s = ScreenOf(screen);
+    if (QRect(s.origin.x, s.origin.y, s.size.cx, s.size.cy).contains(device.x, device.y)) return s;
+  }
+  return ScreenOf(nullptr);
+}
+
+void ToolkitGlobalPlace(const PointerScreen& screen, POINT device, double& x, double& y) {
+  // As the toolkit scales: the way from the top-left times 1 / factor.
+  const double by = 1.0 / screen.factor;
+  x = double(device.x - screen.origin.x) * by + screen.origin.x;
+  y = double(device.y - screen.origin.y) * by + screen.origin.y;
+}
 
 ScopedPointerDevice::ScopedPointerDevice(IPointerDevice* device) : m_previous(g_pointerOverride) {
   g_pointerOverride = device;
@@ -240,6 +278,8 @@ class CKVRInputFeed : public QObject {
   void Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPlaces& places);
   void BeginRelativeMotion();
   void EndRelativeMotion();
+  // While relative: true, with the global place relative motion began at.
+  bool Holding(QPointF& global) const;
   QWidget* Window() const { return m_window; }
 
  private:
@@ -247,12 +287,15 @@ class CKVRInputFeed : public QObject {
   void Press(bool* down, bool* latched);
   // Keeps a button's release at `at`, after the interval's motion so far.
   void NoteRelease(int button, POINT at);
-  void MoveTo(QPoint global);
+  void MoveTo(QPointF global);
   // Relative motion: adds the pointer's way since the last read to the
   // interval's motion and moves the pointer back by it.
   void TakePointerMotion();
-  // The window's device pixels per layout pixel.
-  double Scale() const;
+  // The toolkit's global place of a device pixel of the pointer.
+  QPointF GlobalPlace(POINT device) const;
+  // Where the hidden pointer waits while relative: the middle of the part
+  // of the window on the pointer's screen, in device pixels.
+  POINT WaitingPlace(POINT home, const PointerScreen& screen) const;
   // A global position in the window's layout pixels, as the view's cursor
   // is given (its logical position, rounded down; not device pixels).
   POINT LayoutPixel(QPointF global) const;
@@ -268,11 +311,15 @@ class CKVRInputFeed : public QObject {
   int m_edges = 0;  // presses and releases in this interval
   LONG m_dx = 0, m_dy = 0, m_wheel = 0;
   bool m_hasLast = false;
-  QPoint m_last;
+  QPointF m_last;  // global layout place of the last event
   bool m_relative = false;
-  POINT m_reference{};     // device pixels: where relative motion counts from
-  POINT m_deviceMotion{};  // device pixels the pointer went since it began
-  POINT m_layoutMotion{};  // of that, the layout pixels already counted
+  POINT m_home{};       // device pixels: where relative motion began
+  POINT m_reference{};  // device pixels: where the next read counts from
+  // Device pixels the pointer went while relative, in every drag since the
+  // scale was last `m_motionScale`, and of that the layout pixels counted.
+  double m_motionScale = 0;
+  long long m_deviceMotion[2] = {};
+  long long m_layoutMotion[2] = {};
 };
 
 CKVRInputFeed::CKVRInputFeed(QWidget* window) : m_window(window), m_active(window->isActiveWindow()) {
@@ -288,7 +335,7 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
       // Motion counts from where the pointer is now: what it did while
       // another window was active is not ours, the next move is.
       m_active = true;
-      m_last = QCursor::pos();
+      m_last = QPointF(QCursor::pos());
       m_hasLast = true;
       break;
     case QEvent::WindowDeactivate:
@@ -334,10 +381,11 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      MoveTo(mouse->globalPosition().toPoint());
+      MoveTo(mouse->globalPosition());
       const int b = ButtonIndex(mouse->button());
       if (b < 0 || event->type() == QEvent::MouseMove) break;
-      const POINT at = LayoutPixel(mouse->globalPosition());
+      // While relative the pointer waits elsewhere: its buttons act where it began.
+      const POINT at = LayoutPixel(m_relative ? GlobalPlace(m_home) : mouse->globalPosition());
       if (event->type() == QEvent::MouseButtonRelease) {
         m_buttonDown[b] = false;
         NoteRelease(b, at);
@@ -349,7 +397,7 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Enter:
       // The pointer came in from elsewhere: its way outside counts too.
-      MoveTo(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+      MoveTo(static_cast<QEnterEvent*>(event)->globalPosition());
       break;
     case QEvent::Wheel: m_wheel += static_cast<const QWheelEvent*>(event)->angleDelta().y(); break;
     default: break;
@@ -368,7 +416,7 @@ void CKVRInputFeed::NoteRelease(int button, POINT at) {
 
 void CKVRInputFeed::ReleaseAll() {
   // A button let go this way is released where the pointer was last seen.
-  const POINT at = LayoutPixel(QPointF(m_hasLast ? m_last : QCursor::pos()));
+  const POINT at = LayoutPixel(m_relative ? GlobalPlace(m_home) : m_hasLast ? m_last : QPointF(QCursor::pos()));
   for (int b = 0; b < 8; ++b)
     if (m_buttonDown[b]) NoteRelease(b, at);
   m_overrideCodes.clear();
@@ -378,11 +426,11 @@ void CKVRInputFeed::ReleaseAll() {
   std::memset(m_buttonLatched, 0, sizeof m_buttonLatched);
 }
 
-void CKVRInputFeed::MoveTo(QPoint global) {
+void CKVRInputFeed::MoveTo(QPointF global) {
   // While relative, events only say where the pointer is: the reads count it.
   if (m_hasLast && !m_relative) {
-    m_dx += global.x() - m_last.x();
-    m_dy += global.y() - m_last.y();
+    m_dx += WholePixel(global.x()) - WholePixel(m_last.x());
+    m_dy += WholePixel(global.y()) - WholePixel(m_last.y());
   }
   m_last = global;
   m_hasLast = true;
@@ -431,22 +479,35 @@ void CKVRInputFeed::TakePointerMotion() {
     return;
   }
   if (way.x != 0 || way.y != 0) Pointer().MoveBy(POINT{-way.x, -way.y});
-  m_deviceMotion.x += way.x;
-  m_deviceMotion.y += way.y;
-  const double scale = Scale();
-  const POINT layout{LayoutPixels(m_deviceMotion.x, scale), LayoutPixels(m_deviceMotion.y, scale)};
-  m_dx += layout.x - m_layoutMotion.x;
-  m_dy += layout.y - m_layoutMotion.y;
-  m_layoutMotion = layout;
+  LONG* counts[2] = {&m_dx, &m_dy};
+  const LONG ways[2] = {way.x, way.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    m_deviceMotion[axis] += ways[axis];
+    const long long layout = LayoutPixels(m_deviceMotion[axis], m_motionScale);
+    *counts[axis] += static_cast<LONG>(layout - m_layoutMotion[axis]);
+    m_layoutMotion[axis] = layout;
+  }
   // The interval's presses and releases come after all of its motion.
   for (int b = 0; b < 8; ++b)
     for (ButtonEdgePlace* edge : {&m_places.press[b], &m_places.release[b]})
       if (edge->rank > 0) edge->motion = POINT{m_dx, m_dy};
 }
 
-double CKVRInputFeed::Scale() const {
-  const double scale = m_window ? m_window->devicePixelRatioF() : 1.0;
-  return scale > 0 ? scale : 1.0;
+QPointF CKVRInputFeed::GlobalPlace(POINT device) const {
+  double x = 0, y = 0;
+  ToolkitGlobalPlace(Pointer().ScreenAt(device), device, x, y);
+  return QPointF(x, y);
+}
+
+POINT CKVRInputFeed::WaitingPlace(POINT home, const PointerScreen& screen) const {
+  if (!m_window) return home;
+  // The window's part on the screen, in global layout pixels.
+  const QRectF on(screen.origin.x, screen.origin.y, screen.size.cx / screen.factor, screen.size.cy / screen.factor);
+  const QRectF part = QRectF(m_window->mapToGlobal(QPointF(0, 0)), QSizeF(m_window->size())) & on;
+  if (part.isEmpty()) return home;
+  const QPointF middle = part.center(), from = GlobalPlace(home);
+  return POINT{home.x + static_cast<LONG>(std::lround((middle.x() - from.x()) * screen.factor)),
+               home.y + static_cast<LONG>(std::lround((middle.y() - from.y()) * screen.factor))};
 }
 
 void CKVRInputFeed::BeginRelativeMotion() {
@@ -455,23 +516,42 @@ void CKVRInputFeed::BeginRelativeMotion() {
   if (!Pointer().Place(at)) return;
   // The way from the last event's place to here is motion of this interval
   // still: relative motion counts from here on.
-  const double scale = Scale();
-  const QPoint here(LayoutPixels(at.x, scale), LayoutPixels(at.y, scale));
+  const QPointF here = GlobalPlace(at);
   if (m_hasLast && m_active) {
-    m_dx += here.x() - m_last.x();
-    m_dy += here.y() - m_last.y();
+    m_dx += WholePixel(here.x()) - WholePixel(m_last.x());
+    m_dy += WholePixel(here.y()) - WholePixel(m_last.y());
+  }
+  const PointerScreen screen = Pointer().ScreenAt(at);
+  if (screen.factor != m_motionScale) {
+    // Another scale: the remainder of the last one means nothing in it.
+    m_motionScale = screen.factor;
+    m_deviceMotion[0] = m_deviceMotion[1] = m_layoutMotion[0] = m_layoutMotion[1] = 0;
   }
   m_relative = true;
-  m_reference = at;
-  m_deviceMotion = m_layoutMotion = POINT{};
+  m_home = at;
+  // The pointer waits in the middle of the window, far from every edge.
+  // Moved by the way there: motion meanwhile stays with it and is counted.
+  const POINT middle = WaitingPlace(at, screen);
+  if (middle.x != at.x || middle.y != at.y) Pointer().MoveBy(POINT{middle.x - at.x, middle.y - at.y});
+  m_reference = middle;
 }
 
 void CKVRInputFeed::EndRelativeMotion() {
   if (!m_relative) return;
   m_relative = false;
-  // Ordinary motion counts from where the pointer is now.
-  m_last = QCursor::pos();
+  // The pointer goes back where relative motion began; ordinary motion
+  // counts from there.
+  POINT now{};
+  if (Pointer().Place(now) && (now.x != m_home.x || now.y != m_home.y))
+    Pointer().MoveBy(POINT{m_home.x - now.x, m_home.y - now.y});
+  m_last = GlobalPlace(m_home);
   m_hasLast = true;
+}
+
+bool CKVRInputFeed::Holding(QPointF& global) const {
+  if (!m_relative) return false;
+  global = GlobalPlace(m_home);
+  return true;
 }
 
 // ---- CKVRInput ------------------------------------------------------------------------
@@ -506,6 +586,17 @@ void CKVRInput::EndRelativeMotion() {
 POINT CKVRInput::CursorPos() const {
   QWidget* window = m_feed ? m_feed->Window() : nullptr;
   if (!window) return POINT{};
+  POINT held{};
+  if (HeldCursor(held)) return held;
   const QPoint p = window->mapFromGlobal(QCursor::pos());
   return POINT{p.x(), p.y()};
+}
+
+bool CKVRInput::HeldCursor(POINT& layout) const {
+  QWidget* window = m_feed ? m_feed->Window() : nullptr;
+  QPointF global;
+  if (!window || !m_feed->Holding(global)) return false;
+  const QPointF local = window->mapFromGlobal(global);
+  layout = POINT{static_cast<LONG>(std::floor(local.x())), static_cast<LONG>(std::floor(local.y()))};
+  return true;
 }

@@ -38,19 +38,26 @@
 //
 // Relative motion with a hidden cursor: between BeginRelativeMotion and
 // EndRelativeMotion the motion is not taken from the events but from the
-// pointer itself. Each read asks the window system where the pointer is,
-// counts how far it went from the place relative motion began, and moves it
-// back by that much with a relative move (IPointerDevice). The motion that
-// comes between the question and the move back stays with the pointer and
-// is counted at the next read, so nothing is lost or counted twice however
-// the window system merges, delays or reorders its motion events (the move
-// back's own event, moves queued before it): they only say where the
-// pointer is. So the motion goes on past the screen edges. Device pixels
-// become layout pixels with the remainder kept for the next read. Presses
-// and releases of a read's interval in this mode come after all of its
-// motion. This needs a system that lets programs move the pointer (X11,
-// also Xvfb); where it cannot be moved (Wayland) the motion stops at the
-// screen edge.
+// pointer itself. The begin moves the hidden pointer to the middle of the
+// window (of its part on the screen), so the screen's edges are as far away
+// as they can be; each read asks the window system where the pointer is,
+// counts how far it went from there, and moves it back by that much with a
+// relative move (IPointerDevice). The motion that comes between the
+// question and the move back stays with the pointer and is counted at the
+// next read, so nothing is lost or counted twice however the window system
+// merges, delays or reorders its motion events (the move back's own event,
+// moves queued before it): they only say where the pointer is. The end puts
+// the pointer back where relative motion began; meanwhile CursorPos (and
+// HeldCursor) say that place, as if the pointer had stayed there.
+// Device pixels become layout pixels of the pointer's screen with the
+// remainder kept from one read and one drag to the next, so short drags
+// there and back come back exactly and a press without motion moves
+// nothing. The motion between the last event and the begin counts too, in
+// the toolkit's own global coordinates (each screen's top-left is the same
+// in device and layout pixels; see PointerScreen). Presses and releases of
+// a read's interval in this mode come after all of its motion. This needs a
+// system that lets programs move the pointer (X11, also Xvfb); where it
+// cannot be moved (Wayland) the motion stops at the screen edge.
 //
 // Sections: key codes - mouse state - key mapping - the pointer - CKVRInput
 #include <memory>
@@ -139,6 +146,21 @@ BYTE KeyCodeFromNative(unsigned keycode);
 // keys. 0 for keys without a code.
 BYTE KeyCodeFromQtKey(int key, bool keypad);
 // ---- the pointer ---------------------------------------------------------------------
+// A screen as the pointer sees it: its top-left in device pixels (the
+// toolkit keeps a screen's top-left as it is in its global layout
+// coordinates and divides only the way from there) and its device pixels
+// per layout pixel. A device pixel p on it is the toolkit's global place
+// origin + (p - origin) / factor.
+struct PointerScreen {
+  POINT origin{};
+  SIZE size{};  // device pixels
+  double factor = 1.0;
+};
+
+// The toolkit's global place (layout pixels, not rounded) of device pixel
+// `device` on `screen`, as the toolkit maps the places of its events.
+void ToolkitGlobalPlace(const PointerScreen& screen, POINT device, double& x, double& y);
+
 // The window system's pointer as relative motion uses it, in the screen's
 // device pixels. The real one speaks to the X server on the toolkit's own
 // connection (a query, and a warp relative to where the pointer is then);
@@ -151,6 +173,9 @@ class IPointerDevice {
   virtual bool Place(POINT& device) = 0;
   // Moves the pointer by an offset from wherever it is when the move is made.
   virtual void MoveBy(POINT device) = 0;
+  // The screen that holds a device pixel. The default asks the toolkit (the
+  // first screen when none holds it).
+  virtual PointerScreen ScreenAt(POINT device);
 };
 
 // Puts `device` in place of the real pointer while it lives (not owned).
@@ -185,8 +210,12 @@ class CKVRInput {
   void BeginRelativeMotion();
   void EndRelativeMotion();
   // The cursor's position now, in the window's layout pixels (its logical
-  // coordinates); (0, 0) without a window.
+  // coordinates, rounded down); while relative motion holds the cursor, the
+  // place it began at. (0, 0) without a window.
   POINT CursorPos() const;
+  // While relative motion holds the cursor: true, with the place it began
+  // at in the window's layout pixels. False otherwise.
+  bool HeldCursor(POINT& layout) const;
 
   BYTE m_keys[256] = {};
   DIMOUSESTATE2 m_mouseState;

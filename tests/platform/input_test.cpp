@@ -10,7 +10,10 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <utility>
 #include <string>
 
 #include "platform/input/input.h"
@@ -51,12 +54,11 @@ class Input_Offscreen : public ::testing::Test {
   }
   void Press(int qtKey, unsigned keycode = 0) { Key(QEvent::KeyPress, qtKey, keycode); }
   void Release(int qtKey, unsigned keycode = 0) { Key(QEvent::KeyRelease, qtKey, keycode); }
-  void Mouse(QEvent::Type type, QPoint global, Qt::MouseButton button = Qt::NoButton) {
-    const QPointF g(global);
-    QMouseEvent e(type, g - QPointF(10, 10), g, button, button, Qt::NoModifier);
+  void Mouse(QEvent::Type type, QPointF global, Qt::MouseButton button = Qt::NoButton) {
+    QMouseEvent e(type, global - QPointF(10, 10), global, button, button, Qt::NoModifier);
     Send(e);
   }
-  void Move(QPoint global) { Mouse(QEvent::MouseMove, global); }
+  void Move(QPointF global) { Mouse(QEvent::MouseMove, global); }
   void Wheel(int dy) {
     QWheelEvent e(QPointF(5, 5), QPointF(15, 15), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
@@ -329,21 +331,61 @@ TEST_F(Input_Offscreen, NothingIsReadBeforeCreateOrAfterRelease) {
 // ---- relative motion ------------------------------------------------------------------------
 namespace {
 // The window system's pointer as a test plays it: the player's moves go
-// to it; the feed's reads ask where it is and move it back.
+// to it; the feed's reads ask where it is and move it back. It stays on its
+// screen, as a server keeps it; `between` is what the player does after the
+// feed asked where the pointer is and before its move arrives.
 class PlayedPointer : public IPointerDevice {
  public:
-  explicit PlayedPointer(QPoint at) : m_at{at.x(), at.y()} {}
+  explicit PlayedPointer(QPoint at, PointerScreen screen = {POINT{0, 0}, SIZE{4000, 4000}, 1.0})
+      : m_at{at.x(), at.y()}, m_screen(screen) {}
   bool Place(POINT& device) override {
     device = m_at;
     return true;
   }
   void MoveBy(POINT device) override {
-    m_at.x += device.x;
-    m_at.y += device.y;
+    if (between) std::exchange(between, nullptr)();
+    Move(device.x, device.y);
+    ++m_moves;
+  }
+  PointerScreen ScreenAt(POINT) override { return m_screen; }
+  // The player's move, stopped at the screen's edges.
+  void Move(LONG dx, LONG dy) {
+    m_at.x = std::clamp(m_at.x + dx, m_screen.origin.x, m_screen.origin.x + m_screen.size.cx - 1);
+    m_at.y = std::clamp(m_at.y + dy, m_screen.origin.y, m_screen.origin.y + m_screen.size.cy - 1);
+  }
+  // Where the toolkit says a device pixel is (its events' global places).
+  QPointF Global(POINT device) const {
+    const double by = 1.0 / m_screen.factor;
+    return QPointF((device.x - m_screen.origin.x) * by + m_screen.origin.x,
+                   (device.y - m_screen.origin.y) * by + m_screen.origin.y);
   }
   POINT m_at;
+  PointerScreen m_screen;
+  std::function<void()> between;
+  int m_moves = 0;
 };
 }  // namespace
+
+TEST(PointerScreenPlaces, DevicePixelsBecomeTheToolkitsGlobalPlaces) {
+  const struct {
+    PointerScreen screen;
+    POINT device;
+    double x, y;
+  } cases[] = {
+      {{{0, 0}, {1920, 1200}, 1.0}, {700, 300}, 700, 300},
+      {{{0, 0}, {1920, 1200}, 2.0}, {701, 300}, 350.5, 150},
+      {{{1920, 0}, {1920, 1200}, 2.0}, {1920, 10}, 1920, 5},  // the top-left stays
+      {{{1920, 0}, {1920, 1200}, 2.0}, {2880, 600}, 2400, 300},
+      {{{1920, 0}, {2560, 1600}, 1.5}, {2070, 1500}, 2020, 1000},
+      {{{0, 1200}, {1280, 1024}, 1.685}, {337, 1537}, 200, 1400},
+  };
+  for (const auto& c : cases) {
+    double x = 0, y = 0;
+    ToolkitGlobalPlace(c.screen, c.device, x, y);
+    EXPECT_NEAR(x, c.x, 1e-9) << c.device.x << " on a screen at " << c.screen.origin.x;
+    EXPECT_NEAR(y, c.y, 1e-9) << c.device.y << " on a screen at " << c.screen.origin.y;
+  }
+}
 
 // The reads count every move of the player once, whatever events the
 // window system sends meanwhile and in whatever order: the move back's own
@@ -351,7 +393,9 @@ class PlayedPointer : public IPointerDevice {
 // queued before a read that arrive after it. Script: "m<n>" the player
 // moves n pixels right; "e" an event at the pointer's place now; "q" an
 // event at its place before the last read (queued before the move back);
-// "r" a read, which must count the moves since the last read.
+// "b<n>" the player moves n pixels right between the read's question and
+// its move back; "r" a read, which must count the moves since the last read
+// that came before its question.
 TEST_F(Input_Offscreen, RelativeMotionCountsEachMoveOnceWhateverTheEventsSay) {
   const struct {
     const char* name;
@@ -363,6 +407,7 @@ TEST_F(Input_Offscreen, RelativeMotionCountsEachMoveOnceWhateverTheEventsSay) {
       {"none at all", "m30 r m5 r m12 r"},
       {"queued before the read, read after it", "m30 r q m5 e r q r"},
       {"moves at a mouse's pace", "m5 e m5 e r m5 e m5 e m5 r e q m5 e r"},
+      {"a move between the question and the move back", "m30 b7 r m5 r b-4 m2 r r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -372,14 +417,19 @@ TEST_F(Input_Offscreen, RelativeMotionCountsEachMoveOnceWhateverTheEventsSay) {
     ScopedPointerDevice played(&pointer);
     input.Read();
     input.BeginRelativeMotion();
-    LONG moved = 0;
+    const POINT waiting = pointer.m_at;  // the middle of the window
+    LONG moved = 0, late = 0;
     POINT beforeRead = pointer.m_at;
     std::istringstream script(c.script);
     for (std::string step; script >> step;) {
       if (step[0] == 'm') {
         const int n = std::stoi(step.substr(1));
-        pointer.m_at.x += n;
+        pointer.Move(n, 0);
         moved += n;
+      } else if (step[0] == 'b') {
+        const int n = std::stoi(step.substr(1));
+        pointer.between = [&pointer, n] { pointer.Move(n, 0); };
+        late += n;
       } else if (step == "e") {
         Move(QPoint(pointer.m_at.x, pointer.m_at.y));
       } else if (step == "q") {
@@ -389,11 +439,134 @@ TEST_F(Input_Offscreen, RelativeMotionCountsEachMoveOnceWhateverTheEventsSay) {
         input.Read();
         EXPECT_EQ(input.m_mouseState.lX, moved) << "read after " << step;
         EXPECT_EQ(input.m_mouseState.lY, 0);
-        EXPECT_EQ(pointer.m_at.x, anchor.x()) << "the pointer is back where relative motion began";
-        moved = 0;
+        EXPECT_EQ(pointer.m_at.x, waiting.x + late) << "the pointer is back where the read counted from";
+        moved = late;
+        late = 0;
       }
     }
     input.EndRelativeMotion();
+    EXPECT_EQ(pointer.m_at.x, anchor.x()) << "the end puts the pointer back";
+  }
+}
+
+// A press without motion never moves the view: on a screen at the top-left
+// and on screens elsewhere, at every factor, where the toolkit's place of
+// the pointer is a whole pixel and where it is not.
+TEST_F(Input_Offscreen, APressWithoutMotionMovesNothingOnEveryScreenAtEveryFactor) {
+  const POINT origins[] = {{0, 0}, {1920, 0}, {0, 1200}, {2560, 1600}};
+  const double factors[] = {1.0, 1.25, 1.5, 1.685, 2.0};
+  for (const POINT origin : origins) {
+    for (const double factor : factors) {
+      SCOPED_TRACE(::testing::Message() << "screen at " << origin.x << "," << origin.y << ", factor " << factor);
+      const PointerScreen screen{origin, SIZE{1920, 1200}, factor};
+      window.setGeometry(origin.x + 40, origin.y + 30, 600, 400);
+      for (const POINT at : {POINT{300, 200}, POINT{301, 203}, POINT{777, 555}}) {
+        const POINT device{origin.x + at.x, origin.y + at.y};
+        PlayedPointer pointer(QPoint(device.x, device.y), screen);
+        ScopedPointerDevice played(&pointer);
+        const QPointF global = pointer.Global(device);
+        Move(global);
+        input.Read();
+        Mouse(QEvent::MouseButtonPress, global, Qt::RightButton);
+        input.BeginRelativeMotion();
+        input.Read();
+        EXPECT_EQ(input.m_mouseState.lX, 0) << at.x;
+        EXPECT_EQ(input.m_mouseState.lY, 0) << at.y;
+        const QPointF waiting = pointer.Global(pointer.m_at);
+        Mouse(QEvent::MouseButtonRelease, waiting, Qt::RightButton);
+        input.Read();
+        EXPECT_EQ(input.m_mouseState.lX, 0);
+        EXPECT_EQ(input.m_mouseState.lY, 0);
+        // The release is where the press was (the toolkit may have rounded the press's place).
+        EXPECT_LE(std::abs(input.m_buttonPlaces.release[1].at.x - input.m_buttonPlaces.press[1].at.x), 1);
+        EXPECT_LE(std::abs(input.m_buttonPlaces.release[1].at.y - input.m_buttonPlaces.press[1].at.y), 1);
+        input.EndRelativeMotion();
+        EXPECT_EQ(pointer.m_at.x, device.x);
+        EXPECT_EQ(pointer.m_at.y, device.y);
+        Move(global);  // the move back's event
+        input.Read();
+        EXPECT_EQ(input.m_mouseState.lX, 0);
+        EXPECT_EQ(input.m_mouseState.lY, 0);
+      }
+    }
+  }
+}
+
+// Device pixels become layout pixels without drift: drags there and back
+// of odd device pixels, each a drag of its own, come back exactly at every
+// factor; no drag counts more than its own way by a whole pixel.
+TEST_F(Input_Offscreen, ShortDragsThereAndBackComeBackAtEveryFactor) {
+  const std::vector<std::vector<int>> paths = {
+      {3, -3, 3, -3, 3, -3, 3, -3, 3, -3, 3, -3, 3, -3, 3, -3, 3, -3, 3, -3},
+      {1, 1, 1, -3, -1, -1, -1, 3},
+      {5, -2, -3, 7, -7},
+      {-1, -1, -1, -1, 4},
+  };
+  for (const double factor : {1.0, 1.25, 1.5, 1.685, 2.0}) {
+    for (const auto& path : paths) {
+      SCOPED_TRACE(::testing::Message() << "factor " << factor << ", path of " << path.size());
+      PlayedPointer pointer(QPoint(200, 200), PointerScreen{POINT{0, 0}, SIZE{1920, 1200}, factor});
+      ScopedPointerDevice played(&pointer);
+      window.setGeometry(0, 0, 600, 400);
+      Move(pointer.Global(pointer.m_at));
+      input.Read();
+      long counted = 0;
+      for (const int way : path) {
+        input.BeginRelativeMotion();
+        pointer.Move(0, way);
+        input.Read();
+        counted += input.m_mouseState.lY;
+        EXPECT_LE(std::abs(input.m_mouseState.lY - way / factor), 1.0) << way;
+        input.EndRelativeMotion();
+        Move(pointer.Global(pointer.m_at));
+        input.Read();
+      }
+      EXPECT_EQ(counted, 0);
+    }
+  }
+}
+
+// The screen's edge does not stop the motion: a drag that starts 2 px from
+// an edge and goes toward it, in one move or at a mouse's pace, counts as
+// far as one away from it.
+TEST_F(Input_Offscreen, ADragTowardANearEdgeCountsAllItsMotion) {
+  const PointerScreen screen{POINT{0, 0}, SIZE{1280, 1024}, 1.0};
+  window.setGeometry(0, 0, 1280, 1024);
+  const struct {
+    const char* edge;
+    POINT start, step;
+  } cases[] = {
+      {"left", {2, 500}, {-5, 0}},
+      {"right", {1277, 500}, {5, 0}},
+      {"top", {640, 2}, {0, -5}},
+      {"bottom", {640, 1021}, {0, 5}},
+  };
+  for (const auto& c : cases) {
+    for (const int moves : {1, 12}) {
+      SCOPED_TRACE(::testing::Message() << c.edge << ", " << moves << " moves");
+      PlayedPointer pointer(QPoint(c.start.x, c.start.y), screen);
+      ScopedPointerDevice played(&pointer);
+      Move(QPoint(c.start.x, c.start.y));
+      input.Read();
+      input.BeginRelativeMotion();
+      const int by = 60 / moves;
+      LONG dx = 0, dy = 0;
+      for (int i = 0; i < moves; ++i) {
+        pointer.Move(c.step.x * by / 5, c.step.y * by / 5);
+        if (i % 4 == 3 || i == moves - 1) {  // a read now and then: slow frames
+          input.Read();
+          dx += input.m_mouseState.lX;
+          dy += input.m_mouseState.lY;
+        }
+      }
+      EXPECT_EQ(dx, c.step.x * 12);
+      EXPECT_EQ(dy, c.step.y * 12);
+      input.EndRelativeMotion();
+      EXPECT_EQ(pointer.m_at.x, c.start.x);
+      EXPECT_EQ(pointer.m_at.y, c.start.y);
+      Move(QPoint(c.start.x, c.start.y));
+      input.Read();
+    }
   }
 }
 
@@ -406,17 +579,16 @@ TEST_F(Input_Offscreen, RelativeMotionPutsTheIntervalsButtonsAfterItsMotion) {
   PlayedPointer pointer(anchor);
   ScopedPointerDevice played(&pointer);
   input.BeginRelativeMotion();
-  pointer.m_at.x += 20;
+  pointer.Move(20, 0);
   Mouse(QEvent::MouseButtonRelease, anchor, Qt::RightButton);
-  pointer.m_at.y += 6;
+  pointer.Move(0, 6);
   input.Read();
   EXPECT_EQ(input.m_mouseState.lX, 20);
   EXPECT_EQ(input.m_mouseState.lY, 6);
   EXPECT_EQ(input.m_buttonPlaces.release[1].motion.x, 20);
   EXPECT_EQ(input.m_buttonPlaces.release[1].motion.y, 6);
   input.EndRelativeMotion();
-  const QPoint now = QCursor::pos();
-  Move(now + QPoint(4, -3));
+  Move(anchor + QPoint(4, -3));
   input.Read();
   EXPECT_EQ(input.m_mouseState.lX, 4);
   EXPECT_EQ(input.m_mouseState.lY, -3);
