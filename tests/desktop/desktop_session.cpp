@@ -392,6 +392,21 @@ void DesktopSession::SetResources(const std::string& resources) {
   Sync();
 }
 
+bool DesktopSession::SetMonitors(const std::vector<Monitor>& monitors) {
+  bool ok = true;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const Monitor& m = monitors[i];
+    // Sizes in millimetres at 96 dpi; "*" makes the primary one.
+    std::ostringstream command;
+    command << "DISPLAY=" << m_displayName << " xrandr --setmonitor '" << (i == 0 ? "*" : "") << m.name << "' "
+            << m.width << "/" << m.width * 254 / 960 << "x" << m.height << "/" << m.height * 254 / 960 << "+"
+            << m.x << "+" << m.y << " none";
+    ok = std::system(command.str().c_str()) == 0 && ok;
+  }
+  Sync();
+  return ok;
+}
+
 void DesktopSession::MoveTo(int x, int y) {
   XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
   Sync();

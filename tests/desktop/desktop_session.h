@@ -118,6 +118,15 @@ class DesktopSession {
   // Sets the X resources programs read at their start ("Xft.dpi:\t192\n"),
   // as `xrdb -load` does: the root window's RESOURCE_MANAGER property.
   void SetResources(const std::string& resources);
+  // Splits the X screen into monitors, as a desktop with several shows
+  // them (RandR monitors, `xrandr --setmonitor`): each at its place with its
+  // size; the first is the primary one, where programs open. The server's
+  // own monitor of the whole screen stays. False when xrandr failed.
+  struct Monitor {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  bool SetMonitors(const std::vector<Monitor>& monitors);
   // Asks the window manager, as its title-bar buttons do.
   void SetMaximised(WindowId window, bool on);
   void Minimise(WindowId window);

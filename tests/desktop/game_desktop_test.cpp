@@ -50,7 +50,7 @@ class GameDesktop : public ::testing::Test {
         << "main window " << found.id << " at " << found.x << "," << found.y << " " << found.width << "x"
         << found.height << ", Exit pixel " << std::hex
         << session->Pixel(ExitButton(found).first, ExitButton(found).second) << "\n"
-        << game->Log();
+       ;
     if (main) *main = found;
     return game;
   }
@@ -385,6 +385,56 @@ TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
     EXPECT_LE(left, std::max(2.0, 0.1 * there))
         << "one move took the view " << there << " rows, twelve left it " << left
         << " rows from where it began";
+    EXPECT_TRUE(game->Running());
+  }
+}
+
+// On a desktop of two monitors side by side, the game on the second (whose
+// top-left is not the screen's) at factor 1 and 2: right clicks without
+// motion leave the view where it is, and a pan there and back at a mouse's
+// pace brings it back.
+TEST_F(GameDesktop_Desktop, TheViewHoldsStillOnASecondMonitorAtEveryFactor) {
+  for (const int factor : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << "factor " << factor);
+    scale = factor;
+    session = std::make_unique<DesktopSession>(3840, 1200);
+    ASSERT_TRUE(session->Ok()) << session->Error();
+    ASSERT_TRUE(session->SetMonitors({{"RIGHT", 1920, 0, 1920, 1200}, {"LEFT", 0, 0, 1920, 1200}}));
+    if (factor == 2) session->SetResources("Xft.dpi:\t192\n");
+    WriteProfile("[General]\nShowTutorialDialog=0\n");
+    WindowInfo main;
+    auto game = StartGame(&main);
+    ASSERT_NE(main.id, 0u);
+    ASSERT_GE(main.x, 1920) << "the game opens on the primary monitor, the second";
+    ASSERT_TRUE(OpenNewPuzzle(main));
+    const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
+    auto settled = [&] {
+      std::vector<double> last;
+      EXPECT_TRUE(testkit::WaitUntilStill(
+          [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2); }, 2000, 30000, &last))
+          << "the view kept moving";
+      return last;
+    };
+    const int x = main.x + main.width / 2, y = main.y + main.height * 3 / 5;
+    const std::vector<double> start = settled();
+    session->MoveTo(x, y);
+    for (int i = 0; i < 3; ++i) session->Click(3);
+    const int clicked = std::abs(ProfileShift(start, settled()));
+    session->Screenshot("second-monitor-right-clicks-" + std::to_string(factor));
+    EXPECT_LE(clicked, 1) << "three right clicks moved the view " << clicked << " rows";
+    session->Press(3);
+    session->MoveBy(0, -60 * factor);
+    session->Release(3);
+    const int there = std::abs(ProfileShift(start, settled()));
+    session->Press(3);
+    for (int i = 0; i < 12; ++i) {
+      session->MoveBy(0, 5 * factor);
+      testkit::KeepRunningFor(8);
+    }
+    session->Release(3);
+    const int left = std::abs(ProfileShift(start, settled()));
+    EXPECT_GT(there, 20);
+    EXPECT_LE(left, std::max(2.0, 0.1 * there)) << "there " << there << " rows, " << left << " left";
     EXPECT_TRUE(game->Running());
   }
 }
