@@ -4,6 +4,7 @@
 // Sections: texture - sprite - font
 #include "engine/draw_resources.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/engine.h"
@@ -177,6 +178,16 @@ bool CKVRFont::Create(int height, UINT width, UINT weight, bool italic, const ch
   m_shape.Italic = italic ? 1 : 0;
   std::strncpy(m_shape.FaceName, face, sizeof m_shape.FaceName - 1);
   return true;
+}
+
+bool CKVRFont::CreateLike(const CKVRFont& like, int height) {
+  const D3DXFONT_DESCA shape = like.m_shape;  // Create releases this one's
+  if (shape.Height == 0 || height <= 0) {
+    Release();
+    return false;
+  }
+  const UINT width = UINT(std::lround(double(shape.Width) * height / shape.Height));
+  return Create(height, width, shape.Weight, shape.Italic != 0, shape.FaceName);
 }
 
 void CKVRFont::Rescale() {

@@ -101,6 +101,10 @@ class CKVRFont {
   // both times the layout scale on the device. m_height becomes height.
   // false (no font, height 0) without a device or when it cannot be made.
   bool Create(int height, UINT width, UINT weight, bool italic, const char* face);
+  // Makes a font of like's face, weight and style at another cell height,
+  // the average character width in proportion; false as Create, and when
+  // like was not made by Create. like may be this font.
+  bool CreateLike(const CKVRFont& like, int height);
   // Makes a font of Create's again at the current layout scale; nothing
   // for a released font or one made otherwise.
   void Rescale();

@@ -1,7 +1,6 @@
 // Sections: art and captions - caption layout - frame
 #include "game/screens/start_screen.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -21,30 +20,6 @@ constexpr const char* kButtonFiles[CGUIInterfaceStartMenu::kButtonCount] = {
     "StartMenuButtonNewPuzzle.png", "StartMenuButtonLoadPuzzle.png", "StartMenuButtonHelp.png",
     "StartMenuButtonExit.png"};
 
-using CaptionLayout = CGUIInterfaceStartMenu::CaptionLayout;
-
-// The text on `lines` lines of the font whose widest line is narrowest (two
-// lines split at a space; none without one) and that width.
-bool SplitCaption(const CKVRFont& font, const std::string& text, int lines, CaptionLayout& out, LONG& width) {
-  if (lines == 1) {
-    out.lines[0] = text;
-    out.lineCount = 1;
-    width = font.Measure(text).cx;
-    return true;
-  }
-  bool found = false;
-  for (size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', space + 1)) {
-    const std::string first = text.substr(0, space), second = text.substr(space + 1);
-    const LONG wider = std::max(font.Measure(first).cx, font.Measure(second).cx);
-    if (found && wider >= width) continue;
-    found = true;
-    width = wider;
-    out.lines[0] = first;
-    out.lines[1] = second;
-    out.lineCount = 2;
-  }
-  return found;
-}
 }  // namespace
 
 // ---- art and captions ------------------------------------------------------------------------
@@ -87,6 +62,8 @@ void CGUIInterfaceStartMenu::Deactivate() {
                          &m_buttonTextures[2], &m_buttonTextures[3], &m_barTexture, &m_titleTexture})
     t->Release();
   for (CKVRSprite* s : {&m_earthSprite, &m_fillSprite, &m_barSprite, &m_titleSprite}) s->Release();
+  m_captionFont.Release();
+  m_laidOutFor = {};
 }
 
 // ---- caption layout --------------------------------------------------------------------------------
@@ -109,34 +86,40 @@ LONG CGUIInterfaceStartMenu::SphereLeftAt(LONG w, LONG h, LONG top, LONG bottom)
   return static_cast<LONG>(std::floor(cx - std::sqrt(r * r - dy * dy)));
 }
 
-CaptionLayout CGUIInterfaceStartMenu::LayOutCaption(int i, LONG w, LONG h) const {
-  const RECT& button = m_buttons[i].m_rect;
-  CaptionLayout layout;
-  for (int font = 0; font < 2; ++font) {
-    const CKVRFont& f = g_Game->m_fonts[font];
-    for (int lines = 1; lines <= 2; ++lines) {
-      CaptionLayout candidate;
-      LONG width = 0;
-      if (!SplitCaption(f, m_captions[i], lines, candidate, width)) continue;
-      const LONG height = lines * f.m_height;
-      candidate.font = font;
-      // Centred on the button as a line of the large font at top + 16 is.
-      candidate.at = POINT{button.right + 8, button.top + (kButtonSize - height) / 2 - 3};
-      layout = candidate;
-      const LONG sphere = SphereLeftAt(w, h, candidate.at.y, candidate.at.y + height);
-      if (sphere == kNoSphere || candidate.at.x + width <= sphere - kCaptionGap) return layout;
-    }
+void CGUIInterfaceStartMenu::LayOutCaptions(LONG w, LONG h) {
+  const CKVRFont& large = g_Game->m_fonts[0];
+  if (w >= h) {
+    for (int height = large.m_height; height >= kSmallestCaption; --height)
+      if (!PlaceCaptions(large, height) || CaptionsClearTheSphere(w, h)) return;
   }
-  return layout;
+  // The globe lies under them anyway.
+  PlaceCaptions(large, large.m_height);
+}
+
+bool CGUIInterfaceStartMenu::PlaceCaptions(const CKVRFont& like, int height) {
+  if (!m_captionFont.CreateLike(like, height)) return false;
+  for (int i = 0; i < kButtonCount; ++i) {
+    // Centred on the button as a line of the large font at top + 16 is.
+    const RECT& button = m_buttons[i].m_rect;
+    m_captionAt[i] = POINT{button.right + 8, button.top + (kButtonSize - height) / 2 - 3};
+  }
+  return true;
+}
+
+bool CGUIInterfaceStartMenu::CaptionsClearTheSphere(LONG w, LONG h) const {
+  for (int i = 0; i < kButtonCount; ++i) {
+    const POINT at = m_captionAt[i];
+    const LONG sphere = SphereLeftAt(w, h, at.y, at.y + m_captionFont.m_height);
+    if (sphere != kNoSphere && at.x + m_captionFont.Measure(m_captions[i]).cx > sphere - kCaptionGap)
+      return false;
+  }
+  return true;
 }
 
 void CGUIInterfaceStartMenu::DrawCaption(int i, bool hover) {
-  const CaptionLayout& c = m_captionLayouts[i];
-  CKVRFont& font = g_Game->m_fonts[c.font];
-  font.m_textColor = hover ? 0xFFFFFFFF : 0xC0FFFFFF;
-  font.m_shadowColor = hover ? 0xFF000000 : 0xC0000000;
-  for (int line = 0; line < c.lineCount; ++line)
-    font.DrawShadowText(c.lines[line], c.at.x, c.at.y + line * font.m_height);
+  m_captionFont.m_textColor = hover ? 0xFFFFFFFF : 0xC0FFFFFF;
+  m_captionFont.m_shadowColor = hover ? 0xFF000000 : 0xC0000000;
+  m_captionFont.DrawShadowText(m_captions[i], m_captionAt[i].x, m_captionAt[i].y);
 }
 
 // ---- frame ------------------------------------------------------------------------------------
@@ -180,7 +163,7 @@ void CGUIInterfaceStartMenu::Render() {
     // Also a repaint before the frame that moves the Exit button.
     const std::array<LONG, 3> view{w, h, m_buttons[kButtonCount - 1].m_rect.top};
     if (view != m_laidOutFor) {
-      for (int i = 0; i < kButtonCount; ++i) m_captionLayouts[i] = LayOutCaption(i, w, h);
+      LayOutCaptions(w, h);
       m_laidOutFor = view;
     }
     for (int i = 0; i < kButtonCount; ++i) DrawCaption(i, false);

@@ -6,12 +6,14 @@
 //
 // Layout (W x H the view in layout pixels): the globe picture an H x H
 // square at the right; buttons 64 x 64 at x 8, y 62, 138, 214; Exit at
-// (8, H - 72)-(72, H - 8), following the height every frame; captions from
-// button right + 8, at (button right + 8, button top + 16) when they fit.
-// A caption keeps kCaptionGap from the globe's sphere: the first that fits
-// of the large font on one line, then on two (split at a space), then the
-// small font the same way (the last when none fits), each block centred on
-// its button as the one-line caption is.
+// (8, H - 72)-(72, H - 8), following the height every frame; captions at
+// (button right + 8, button top + 16) in the game's large font.
+// The four captions share one font, each on one line. In a view at least as
+// wide as high they take the largest cell height, down to kSmallestCaption,
+// at which every one keeps kCaptionGap from the globe's sphere, each line
+// centred on its button as the large font's is. In a view higher than wide,
+// or where no such height keeps them clear, the globe lies under them anyway:
+// the large font.
 #include <array>
 #include <limits>
 #include <optional>
@@ -39,15 +41,8 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
   static constexpr double kSphereX = 560.0, kSphereY = 512.0, kSphereRadius = 420.0;
   static constexpr LONG kCaptionGap = 8;
   static constexpr LONG kNoSphere = std::numeric_limits<LONG>::max();
-
-  // A caption as drawn: the font (index into the game's fonts), its lines
-  // and the first line's top-left corner (layout pixels).
-  struct CaptionLayout {
-    int font = 0;
-    std::string lines[2];
-    int lineCount = 0;
-    POINT at{};
-  };
+  // The least cell height the captions shrink to.
+  static constexpr int kSmallestCaption = 12;
 
   // The globe picture's place in a view of w x h.
   static RECT GlobeRect(LONG w, LONG h);
@@ -73,9 +68,12 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
 
   // The command each button posts, in button order.
   static UINT ButtonCommand(int index);
-  // How caption i is drawn in a view of w x h (after the frame's Update
-  // placed the Exit button); needs the game object's fonts.
-  CaptionLayout LayOutCaption(int i, LONG w, LONG h) const;
+  // Lays the captions out for a view of w x h (after the frame's Update
+  // placed the Exit button): makes m_captionFont like the game's large font
+  // at the height chosen and places each caption's line.
+  void LayOutCaptions(LONG w, LONG h);
+  // Top-left corner of caption i's line as last laid out.
+  POINT CaptionAt(int i) const { return m_captionAt[i]; }
 
   CKVRTexture m_earthTexture;
   CKVRSprite m_earthSprite;
@@ -88,14 +86,22 @@ class CGUIInterfaceStartMenu : public CGUIInterfaceBaseMenu {
   CKVRTexture m_titleTexture;
   CKVRSprite m_titleSprite;
   std::string m_captions[kButtonCount];
+  // The one font of the four captions, made by LayOutCaptions.
+  CKVRFont m_captionFont;
   // Where this frame's left press happened, while it is being handled.
   std::optional<POINT> m_pressAt;
 
  private:
   // Caption i in its resting or its hover colours.
   void DrawCaption(int i, bool hover);
+  // Makes m_captionFont like `like` at a cell height and places each
+  // caption's line; false when the font cannot be made.
+  bool PlaceCaptions(const CKVRFont& like, int height);
+  // Whether every caption line, in m_captionFont where it is placed, keeps
+  // kCaptionGap from the sphere of a view of w x h.
+  bool CaptionsClearTheSphere(LONG w, LONG h) const;
   // Captions laid out for the view's width, height and Exit button top in
-  // m_laidOutFor; LoadCaptions clears it.
-  CaptionLayout m_captionLayouts[kButtonCount];
+  // m_laidOutFor; LoadCaptions and Deactivate clear it.
+  POINT m_captionAt[kButtonCount]{};
   std::array<LONG, 3> m_laidOutFor{};
 };

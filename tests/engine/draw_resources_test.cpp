@@ -191,6 +191,37 @@ TEST_F(DrawResourcesTest, ShadowTextDrawsFourShadowsThenTheText) {
   for (const RecordedTextDraw& d : m_script.m_textDraws) EXPECT_EQ(d.format, DT_NOCLIP);
 }
 
+// A font like another: its face, weight and style at another height, the
+// character width in proportion; also made again from itself, and none from
+// a font that was not made.
+TEST_F(DrawResourcesTest, AFontLikeAnotherTakesItsShapeAtAnotherHeight) {
+  CKVRFont large;
+  ASSERT_TRUE(large.Create(25, 13, 700, true, "Verdana"));
+  CKVRFont font;
+  const struct {
+    const CKVRFont* like;
+    int height;
+    INT fontHeight;
+    UINT fontWidth;
+  } cases[] = {{&large, 14, 14, 7}, {&font, 20, 20, 10}, {&large, 25, 25, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    ASSERT_TRUE(font.CreateLike(*c.like, c.height));
+    D3DXFONT_DESCA desc;
+    ASSERT_EQ(font.m_font->GetDescA(&desc), D3D_OK);
+    EXPECT_EQ(desc.Height, c.fontHeight);
+    EXPECT_EQ(desc.Width, c.fontWidth);
+    EXPECT_EQ(desc.Weight, 700u);
+    EXPECT_EQ(desc.Italic, 1);
+    EXPECT_STREQ(desc.FaceName, "Verdana");
+    EXPECT_EQ(font.m_height, c.height);
+  }
+  const CKVRFont unmade;
+  EXPECT_FALSE(font.CreateLike(unmade, 14));
+  EXPECT_EQ(font.m_font, nullptr);
+  EXPECT_EQ(font.m_height, 0);
+}
+
 // ---- the layout scale --------------------------------------------------------------------------
 // At each factor the window reports: rectangles edge by edge to the nearest
 // device pixel, the back buffer in layout pixels rounded up, fonts made

@@ -1,6 +1,7 @@
 // The start screen drawn through the GL device, as the player sees it, with
-// the pointer over "Create New Puzzle", and in French at the game window's
-// smallest size. Written to <build>/demo/screens/start_screen*.png.
+// the pointer over "Create New Puzzle", and in both languages at window
+// sizes from the game window's smallest to a tall one. Written to
+// <build>/demo/screens/start_screen*.png.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "platform/settings/profile.h"
 #include "resources/strings.h"
 #include "testkit.h"
+#include "tests/engine/engine_access.h"
 #include "tests/engine/gl_engine_fixture.h"
 
 namespace {
@@ -60,12 +62,6 @@ class StartScreenOnGL_X11 : public GLEngineFixture {
   CPuzzleGame m_game;
 };
 
-// The game window's smallest view.
-class SmallStartScreenOnGL_X11 : public StartScreenOnGL_X11 {
- protected:
-  SmallStartScreenOnGL_X11() : StartScreenOnGL_X11(750, 519) {}
-};
-
 bool IsWhite(QRgb c) { return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235; }
 bool IsMagenta(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) > 200; }
 }  // namespace
@@ -107,34 +103,61 @@ TEST_F(StartScreenOnGL_X11, GlobeButtonsAndCaptions) {
   EXPECT_FALSE(IsWhite(image.pixel(40, 600)));
 }
 
-// With the real font's measures, every line of every French caption keeps
-// clear of the globe's sphere, and the lines make the whole caption.
-TEST_F(SmallStartScreenOnGL_X11, FrenchCaptionsKeepClearOfTheGlobe) {
+// With the real font's measures, in every window: the four captions in one
+// font, each whole on one line; clear of the globe's sphere where the window
+// is wider than high, in the large font wherever that fits.
+TEST_F(StartScreenOnGL_X11, CaptionsShareOneFontInEveryWindow) {
   const InitResult started = m_game.Init();
   if (!started.success) GTEST_SKIP() << started.message;
-  CFrameCommands::LoadLanguage(CFrameCommands::kFrench);
-  m_game.m_startScreen.LoadCaptions();
-  m_host.m_cursor = POINT{700, 10};
-  m_game.RunFrame();
-  m_game.RunFrame();
-  QImage image;
-  ASSERT_TRUE(GLReadBackBuffer(g_Engine.Device(), &image));
-  ASSERT_TRUE(testkit::SaveDemoPicture(image, "screens", "start_screen-french-750x519"));
-  const CGUIInterfaceStartMenu& screen = m_game.m_startScreen;
-  const RECT globe = CGUIInterfaceStartMenu::GlobeRect(750, 519);
-  for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
-    SCOPED_TRACE(screen.m_captions[i]);
-    const CGUIInterfaceStartMenu::CaptionLayout layout = screen.LayOutCaption(i, 750, 519);
-    CKVRFont& font = m_game.m_fonts[layout.font];
-    std::string whole;
-    for (int line = 0; line < layout.lineCount; ++line) {
-      const SIZE size = font.Measure(layout.lines[line]);
-      const LONG top = layout.at.y + line * font.m_height;
-      EXPECT_GT(ClearanceFromSphere(globe, RECT{layout.at.x, top, layout.at.x + size.cx, top + size.cy}), 0.0)
-          << layout.lines[line];
-      whole += (line ? " " : "") + layout.lines[line];
+  constexpr int kEnglish = CFrameCommands::kEnglish, kFrench = CFrameCommands::kFrench;
+  const struct {
+    int language;
+    int w, h;
+    bool large;  // the captions keep the large font
+    bool clear;  // of the sphere
+  } cases[] = {
+      // The game window's smallest view.
+      {kEnglish, 750, 519, true, true},
+      {kFrench, 750, 519, false, true},
+      {kEnglish, 800, 600, true, true},
+      {kFrench, 800, 600, false, true},
+      {kEnglish, 800, 800, false, true},
+      // Not even the smallest size keeps clear.
+      {kFrench, 800, 800, true, false},
+      {kEnglish, 1280, 1024, true, true},
+      {kFrench, 1280, 1024, true, true},
+      {kEnglish, 2560, 1600, true, true},
+      {kFrench, 2560, 1600, true, true},
+      {kEnglish, 600, 900, true, false},
+      {kFrench, 600, 900, true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.language == kFrench ? "french-" : "english-") +
+                             std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(name);
+    CFrameCommands::LoadLanguage(c.language);
+    m_game.m_startScreen.LoadCaptions();
+    m_window.SetClientSize(c.w, c.h);
+    Inside(g_Engine).HandleResize();
+    m_host.m_cursor = POINT{c.w - 40, c.h / 2};
+    m_game.RunFrame();
+    m_game.RunFrame();
+    QImage image;
+    ASSERT_TRUE(GLReadBackBuffer(g_Engine.Device(), &image));
+    ASSERT_TRUE(testkit::SaveDemoPicture(image, "screens", "start_screen-" + name));
+    CGUIInterfaceStartMenu& screen = m_game.m_startScreen;
+    CKVRFont& font = screen.m_captionFont;
+    EXPECT_EQ(font.m_height == m_game.m_fonts[0].m_height, c.large) << font.m_height;
+    const RECT globe = CGUIInterfaceStartMenu::GlobeRect(c.w, c.h);
+    for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
+      const POINT at = screen.CaptionAt(i);
+      const SIZE size = font.Measure(screen.m_captions[i]);
+      EXPECT_EQ(size.cy, font.m_height) << screen.m_captions[i] << ": one line";
+      if (c.clear) {
+        EXPECT_GT(ClearanceFromSphere(globe, RECT{at.x, at.y, at.x + size.cx, at.y + size.cy}), 0.0)
+            << screen.m_captions[i];
+      }
     }
-    EXPECT_EQ(whole, screen.m_captions[i]);
   }
-  CFrameCommands::LoadLanguage(CFrameCommands::kEnglish);
+  CFrameCommands::LoadLanguage(kEnglish);
 }

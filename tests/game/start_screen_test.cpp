@@ -130,35 +130,67 @@ TEST_F(StartScreenTest, CaptionsFollowTheLanguageAtOnce) {
   EXPECT_EQ(ProfileGetString("", "Language", ""), "english");
 }
 
-TEST_F(StartScreenTest, CaptionsKeepClearOfTheGlobeAtTheSmallestWindow) {
+// In every window the four captions share one font and stand whole on one
+// line each, beside their buttons. In a window at least as wide as high they
+// keep clear of the globe's sphere, in the large font wherever it fits and
+// otherwise all in the largest that fits; in one higher than wide, or where
+// no size down to the smallest keeps them clear, the globe lies under them
+// anyway and they keep the large font.
+TEST_F(StartScreenTest, CaptionsShareOneFontOnOneLineInEveryWindow) {
   NoFrameWindow window;
   UnconnectedGameDialogs dialogs;
   UnconnectedSavedGames saved;
   CFrameCommands commands(*m_game, window, dialogs, saved);
-  m_window.SetClientSize(750, 519);  // the game window's smallest view
-  Inside(g_Engine).HandleResize();
-  for (const int language : {CFrameCommands::kEnglish, CFrameCommands::kFrench}) {
-    SCOPED_TRACE(language);
-    commands.SetLanguage(language);
-    Mouse(700, 10, false);
+  constexpr int kEnglish = CFrameCommands::kEnglish, kFrench = CFrameCommands::kFrench;
+  // The recording font's characters are 13 wide at height 25, in proportion
+  // at the others.
+  const struct {
+    int language;
+    LONG w, h;
+    LONG height;  // of the captions' font
+    bool clear;   // of the sphere
+  } cases[] = {
+      // The game window's smallest view.
+      {kEnglish, 750, 519, 25, true},
+      {kFrench, 750, 519, 14, true},
+      {kEnglish, 800, 600, 25, true},
+      {kFrench, 800, 600, 14, true},
+      {kEnglish, 800, 800, 12, true},
+      // Not even the smallest size keeps clear.
+      {kFrench, 800, 800, 25, false},
+      {kEnglish, 1280, 1024, 25, true},
+      {kFrench, 1280, 1024, 25, true},
+      {kEnglish, 2560, 1600, 25, true},
+      {kFrench, 2560, 1600, 25, true},
+      {kEnglish, 600, 900, 25, false},
+      {kFrench, 600, 900, 25, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    m_window.SetClientSize(c.w, c.h);
+    Inside(g_Engine).HandleResize();
+    commands.SetLanguage(c.language);
+    Mouse(c.w - 40, c.h / 2, false);  // over the globe, no button
     Frame();
     const RECT globe = DestRect(m_script.m_spriteDraws[0], 1024, 1024);
-    std::string shown[CGUIInterfaceStartMenu::kButtonCount];
-    for (const RecordedTextDraw& d : m_script.m_textDraws) {
-      if (d.color != 0xC0FFFFFFu) continue;  // shadows and the menu bar
-      const RECT text{d.rect.left, d.rect.top, d.rect.left + d.extent.cx, d.rect.top + d.extent.cy};
+    std::vector<RecordedTextDraw> shown;
+    for (const RecordedTextDraw& d : m_script.m_textDraws)
+      if (d.color == 0xC0FFFFFFu) shown.push_back(d);  // not the shadows
+    ASSERT_EQ(shown.size(), size_t(CGUIInterfaceStartMenu::kButtonCount));
+    for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
+      const RecordedTextDraw& d = shown[i];
       SCOPED_TRACE(d.text);
-      EXPECT_GT(ClearanceFromSphere(globe, text), 0.0) << "into the globe";
-      EXPECT_LE(text.right, 750);
-      // Beside the button whose rows it shares.
-      for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i) {
-        const RECT& b = Screen().m_buttons[i].m_rect;
-        if (text.top < b.bottom && text.bottom > b.top) shown[i] += (shown[i].empty() ? "" : " ") + d.text;
+      EXPECT_EQ(d.text, Screen().m_captions[i]);
+      EXPECT_EQ(d.extent.cy, c.height) << "one font for all";
+      const RECT& button = Screen().m_buttons[i].m_rect;
+      const RECT text{d.rect.left, d.rect.top, d.rect.left + d.extent.cx, d.rect.top + d.extent.cy};
+      EXPECT_EQ(text.left, button.right + 8);
+      // Centred on the button as the large font at top + 16 is.
+      EXPECT_NEAR((text.top + text.bottom) / 2.0, button.top + 16 + 12.5, 1.0);
+      if (c.clear) {
+        EXPECT_GT(ClearanceFromSphere(globe, text), 0.0) << "into the globe";
       }
     }
-    // Every caption whole, its lines read in order.
-    for (int i = 0; i < CGUIInterfaceStartMenu::kButtonCount; ++i)
-      EXPECT_EQ(shown[i], Screen().m_captions[i]);
   }
 }
 
