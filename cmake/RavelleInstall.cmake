@@ -18,11 +18,12 @@ install(FILES ${RAVELLE_INSTALL_DIR}/RavelleGame.png
         DESTINATION share/icons/hicolor/128x128/apps RENAME ravelle-game.png)
 
 install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/RavelleGameDesktopEntry.cmake\")")
+install(CODE "include(\"${CMAKE_CURRENT_LIST_DIR}/RavelleMachineFile.cmake\")")
 install(CODE [[
   set(folder "${CMAKE_INSTALL_PREFIX}/lib/ravelle")
   set(staged "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   message(STATUS "Installing: ${staged}/lib/ravelle/Ravelle.machine.ini (InstallDir ${folder})")
-  file(WRITE "${staged}/lib/ravelle/Ravelle.machine.ini" "[General]\nInstallDir=\"${folder}\"\n")
+  ravelle_write_machine_file("${staged}/lib/ravelle/Ravelle.machine.ini" "${folder}")
   file(MAKE_DIRECTORY "${staged}/bin")
   foreach(program RavelleGame Ravelle)
     file(CREATE_LINK "../lib/ravelle/${program}" "${staged}/bin/${program}" SYMBOLIC)
