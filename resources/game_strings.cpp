@@ -121,8 +121,8 @@ const StringTable& GameStrings() {
        "start the game again."},
       {321,
        "The folder %s is not a private folder of yours (it is a link, belongs to another user, or other "
-       "users can use it), so it cannot keep a second game from starting.  The game runs without that "
-       "check."},
+       "users can use it) or no file can be written in it, so it cannot keep a second game from "
+       "starting.  The game runs without that check."},
       {322, "No web browser could be started to open this address:\n%s"},
       {323,
        "The system report was written to the file\n%s\nbut no program could be started to show it.  You "

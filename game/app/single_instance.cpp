@@ -1,5 +1,8 @@
 #include "game/app/single_instance.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,6 +27,15 @@ QByteArray ReadLine(QLocalSocket& socket, const QElapsedTimer& clock, int timeou
 int Left(const QElapsedTimer& clock, int timeoutMs) {
   return static_cast<int>(std::max<qint64>(0, timeoutMs - clock.elapsed()));
 }
+
+// Whether a lock can be made at `path`: the folder takes new files, and
+// what is there already is a lock file (a regular file, which another game
+// may hold). A folder or anything else there would be waited for in vain.
+bool LockCanBeWritten(const std::string& path) {
+  if (::access(GetFolderFromPath(path).c_str(), W_OK | X_OK) != 0) return false;
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
 }  // namespace
 
 SingleInstance::SingleInstance(std::string folder)
@@ -39,16 +51,20 @@ bool SingleInstance::Listening() const { return m_server && m_server->isListenin
 
 InstanceCheck SingleInstance::Start(int waitMs) {
   if (!m_folderPrivate) return InstanceCheck::kFolderRefused;
-  m_lock =
-      std::make_unique<QLockFile>(QString::fromStdString(m_folder + kPathSeparator + "RavelleGame.lock"));
+  const std::string lockPath = m_folder + kPathSeparator + "RavelleGame.lock";
+  m_lock = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
   QElapsedTimer clock;
   clock.start();
   for (;;) {
+    if (!LockCanBeWritten(lockPath)) return InstanceCheck::kFolderRefused;
     // Taken when free or when its holder has ended (a crashed game's lock).
     if (m_lock->tryLock(0)) {
       Listen();  // without a socket the game still runs
       return InstanceCheck::kAlone;
     }
+    // Only a lock that another game holds is worth waiting for; one that
+    // cannot be made or written (no space, no permission) never will be.
+    if (m_lock->error() != QLockFile::LockFailedError) return InstanceCheck::kFolderRefused;
     if (AskRunningGame(Left(clock, waitMs))) return InstanceCheck::kShownRunning;
     if (clock.elapsed() >= waitMs) return InstanceCheck::kNotResponding;
     QThread::msleep(static_cast<unsigned long>(std::min(kRetryPauseMs, Left(clock, waitMs))));

@@ -18,7 +18,9 @@
 //
 // The folder must be the user's own private folder (a real folder, not a
 // link, owned by the user, closed to others); another is refused and no
-// guard is kept at all.
+// guard is kept at all. So is a folder where the lock cannot be made or
+// written (no space left, no permission, something else than a file at the
+// lock's path): only a lock that another game holds is waited for.
 //
 // Sections: SingleInstance
 #include <QObject>
@@ -37,7 +39,7 @@ enum class InstanceCheck {
   kAlone,          // this instance holds the lock and listens
   kShownRunning,   // the running game answered and was asked to show itself
   kNotResponding,  // a running game holds the lock but did not answer in time
-  kFolderRefused,  // the folder is not the user's own private folder: no guard
+  kFolderRefused,  // the folder is not the user's own private folder, or takes no lock: no guard
 };
 
 class SingleInstance : public QObject {

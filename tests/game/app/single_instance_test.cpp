@@ -5,7 +5,9 @@
 // second start raises the first and ends.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@
 #include <future>
 
 #include "game/app/single_instance.h"
+#include "platform/data_file.h"
+#include "support/support.h"
 #include "testkit.h"
 #include "wait.h"
 
@@ -189,6 +193,71 @@ TEST_F(SingleInstance_Offscreen, AFolderThatIsNotPrivateIsRefused) {
     EXPECT_FALSE(guard.Listening()) << c.what;
     EXPECT_FALSE(fs::exists(target + "/RavelleGame.lock")) << c.what;
     EXPECT_FALSE(fs::exists(m_folder + "/RavelleGame.lock", ec)) << c.what;
+  }
+}
+
+// A folder that takes no lock: the guard says so at once (the folder
+// refused, and the game runs) instead of waiting for a holder that is not
+// there and then calling it not responding. A full disk is played by a file
+// size limit: the lock file is made, its text cannot be written.
+TEST_F(SingleInstance_Offscreen, AFolderThatTakesNoLockIsRefusedAtOnce) {
+  constexpr int kWaitMs = 6000;
+  const auto startHere = [this] { return SingleInstance(m_folder).Start(kWaitMs); };
+  struct Case {
+    const char* what;
+    std::function<InstanceCheck()> start;
+    bool plantsAtLockPath = false;  // else nothing may be left there
+  };
+  const std::vector<Case> cases = {
+      {"a full disk",
+       [&] {
+         IgnoreFileSizeSignal();  // as both programs do at start-up
+         rlimit saved{};
+         ::getrlimit(RLIMIT_FSIZE, &saved);
+         rlimit none = saved;
+         none.rlim_cur = 0;
+         ::setrlimit(RLIMIT_FSIZE, &none);
+         const InstanceCheck check = startHere();
+         ::setrlimit(RLIMIT_FSIZE, &saved);
+         return check;
+       }},
+      {"a folder at the lock's path",
+       [&] {
+         std::filesystem::create_directory(m_folder + "/RavelleGame.lock");
+         return startHere();
+       },
+       true},
+      {"a folder without write permission",
+       [&] {
+         ::chmod(m_folder.c_str(), 0500);
+         if (::getuid() != 0) return startHere();
+         // Root writes anywhere: the folder's owner is played by nobody.
+         ::chmod(m_dir.path().c_str(), 0755);
+         ::chmod(m_run.c_str(), 0755);
+         if (::chown(m_folder.c_str(), 65534, 65534) != 0) return InstanceCheck::kAlone;
+         const pid_t child = ::fork();
+         if (child == 0) {
+           if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+           ::_exit(static_cast<int>(startHere()));
+         }
+         int status = 0;
+         ::waitpid(child, &status, 0);
+         return static_cast<InstanceCheck>(WIFEXITED(status) ? WEXITSTATUS(status) : 100);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+    ASSERT_TRUE(CreatePrivateFolder(m_folder));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(c.start(), InstanceCheck::kFolderRefused) << c.what;
+    EXPECT_LT(clock.elapsed(), kWaitMs / 2) << c.what;
+    if (!c.plantsAtLockPath) {
+      EXPECT_FALSE(QFile::exists(LockPath())) << c.what;
+    }
+    ::chmod(m_folder.c_str(), 0700);
+    ::chown(m_folder.c_str(), ::getuid(), ::getgid());
   }
 }
 
