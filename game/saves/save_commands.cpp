@@ -150,10 +150,26 @@ bool CSavedGames::SaveTo(const std::string& path) {
 }
 
 // ---- loading -----------------------------------------------------------------------------------
+namespace {
+// The saved-puzzles folder, made as on the first save, so that the dialog
+// opens in it with nothing typed even before anything was saved; where it
+// cannot be made, the nearest folder above it that exists (a dialog given a
+// folder that does not exist opens elsewhere with its name typed).
+std::string FolderToLoadFrom() {
+  const std::string folder = SavedPuzzlesFolder();
+  QDir().mkpath(Q(folder));
+  std::filesystem::path nearest = folder;
+  std::error_code error;
+  while (!std::filesystem::is_directory(nearest, error) && nearest.has_relative_path())
+    nearest = nearest.parent_path();
+  return nearest.string();
+}
+}  // namespace
+
 void CSavedGames::Load() {
   m_game.PausePlayTime();
   const std::string path = m_chooser.ChooseOpenFile(
-      LoadResString(IDS_CAPTION_LOAD_PUZZLE), SavedPuzzlesFolder(), LoadResString(IDS_SAVED_PUZZLE_FILTER));
+      LoadResString(IDS_CAPTION_LOAD_PUZZLE), FolderToLoadFrom(), LoadResString(IDS_SAVED_PUZZLE_FILTER));
   if (!path.empty()) LoadFrom(path);
   m_game.ResumePlayTime();
 }

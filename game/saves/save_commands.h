@@ -12,7 +12,8 @@
 // anything changes; only then is the puzzle on the table replaced. Every failure is one message box and
 // leaves the game as it was. The play time is paused around both.
 //
-// Games are saved by default in SavedPuzzlesFolder(), made on first save.
+// Games are saved by default in SavedPuzzlesFolder(), made on the first save
+// or load, where both dialogs open.
 //
 // Sections: file chooser seam - saved games
 #include <string>

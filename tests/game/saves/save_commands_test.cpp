@@ -474,6 +474,23 @@ TEST_F(SavedGamesTest, CancelledDialogsChangeNothing) {
   ExpectUnchanged(before);
 }
 
+// Before anything was saved, the load dialog opens in the saved-puzzles
+// folder (made for it); where that cannot be made, in the nearest folder
+// above it that exists, never in one that does not.
+TEST_F(SavedGamesTest, TheLoadDialogOpensInTheSavedPuzzlesFolderBeforeTheFirstSave) {
+  m_chooser.m_answer.clear();
+  ASSERT_FALSE(std::filesystem::exists(SavedPuzzlesFolder()));
+  Saved().Load();
+  ASSERT_EQ(m_chooser.m_calls.size(), 1u);
+  EXPECT_EQ(m_chooser.m_calls[0].folder, SavedPuzzlesFolder());
+  EXPECT_TRUE(std::filesystem::is_directory(SavedPuzzlesFolder()));
+
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(m_dir.WriteFile("a file", "x")));
+  Saved().Load();
+  ASSERT_EQ(m_chooser.m_calls.size(), 2u);
+  EXPECT_EQ(m_chooser.m_calls[1].folder, m_dir.path());
+}
+
 // ---- on the real play screen ---------------------------------------------------------------
 namespace {
 class SavedGamesOnPlayScreen : public PlayTest {
