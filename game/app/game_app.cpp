@@ -76,7 +76,7 @@ bool PassSingleInstanceGuard(SingleInstance& guard) {
 int RunRavelleGame(int argc, char** argv) {
   KeepWithinAddressLimit();
   IgnoreFileSizeSignal();
-  SettleToolkitScale("RavelleGame", kSmallestGameWindow);
+  if (!SettleToolkitScale("RavelleGame", kSmallestGameWindow)) return 1;
   QApplication app(argc, argv);
   SetBuiltInStrings(&GameStrings());
   // Without an installation there is nothing to read: say where we looked.

@@ -176,11 +176,15 @@ PixelSize WorkArea(Display* display) {
   return area;
 }
 
-// What the toolkit will find on the X server it is about to open; nullopt
-// when it will run on another platform or the server does not answer.
-std::optional<ScreenFacts> AskXServer() {
+// Whether the toolkit will run on the X server of DISPLAY.
+bool ToolkitRunsOnX() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb") return std::nullopt;
+  return !platform || !*platform || std::string_view(platform).substr(0, 3) == "xcb";
+}
+
+// What the toolkit will find on the X server it is about to open; nullopt
+// when the server does not answer.
+std::optional<ScreenFacts> AskXServer() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::nullopt;
   const char* resources = XResourceManagerString(display);
@@ -195,10 +199,17 @@ std::string_view Variable(const char* name) {
 }
 }  // namespace
 
-void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err) {
+bool SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err) {
   DropUnusableToolkitScale(program, err);
+  if (!ToolkitRunsOnX()) return true;
   const std::optional<ScreenFacts> facts = AskXServer();
-  if (!facts) return;
+  if (!facts) {
+    if (const char* display = std::getenv("DISPLAY"))
+      std::fprintf(err, "%s: cannot open the display \"%s\"\n", program, display);
+    else
+      std::fprintf(err, "%s: cannot open the display: DISPLAY is not set\n", program);
+    return false;
+  }
   const ToolkitScaleSources sources{facts->workArea,
                                     facts->desktopDpi,
                                     Variable(kEveryScreen),
@@ -207,7 +218,7 @@ void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err)
                                     Variable("QT_ENABLE_HIGHDPI_SCALING")};
   const double factor = ToolkitScaleFor(sources);
   const double fitting = FittingToolkitScale(factor, facts->workArea, smallest);
-  if (fitting >= factor) return;
+  if (fitting >= factor) return true;
   const double every = Parsed<double>(sources.everyScreen).value_or(1.0);
   char lowered[32];
   std::snprintf(lowered, sizeof lowered, "%.9g", every * fitting / factor);
@@ -217,4 +228,5 @@ void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err)
                program, factor, facts->workArea.width, facts->workArea.height, smallest.width,
                smallest.height, fitting);
   ::setenv(kEveryScreen, lowered, 1);
+  return true;
 }

@@ -100,9 +100,13 @@ double FittingToolkitScale(double factor, PixelSize screen, PixelSize smallest);
 // start that is one, rounded; 0 when there is none.
 int DesktopDpiOf(std::string_view resources);
 
-// Drops the unusable settings (DropUnusableToolkitScale), then, when the X
-// server of DISPLAY answers and the toolkit will run on it (QT_QPA_PLATFORM
-// unset or xcb), lowers QT_SCALE_FACTOR where the factor would leave less
-// than `smallest` layout pixels (FittingToolkitScale), with one line on
-// `err`. Call it before the toolkit starts; not thread-safe.
-void SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err = stderr);
+// Drops the unusable settings (DropUnusableToolkitScale), then, when the
+// toolkit will run on the X server of DISPLAY (QT_QPA_PLATFORM unset or
+// xcb), lowers QT_SCALE_FACTOR where the factor would leave less than
+// `smallest` layout pixels (FittingToolkitScale), with one line on `err`.
+// False when the toolkit would run on X and no X server answers at DISPLAY
+// (unset, empty, malformed, or nobody there): one line on `err` says so,
+// naming DISPLAY's value, and the program should end with status 1 without
+// starting the toolkit, which would abort. Call it before the toolkit
+// starts; not thread-safe.
+bool SettleToolkitScale(const char* program, PixelSize smallest, std::FILE* err = stderr);

@@ -159,7 +159,7 @@ int RunScreensaver(int argc, char** argv) {
     return 2;
   }
   if (DrawsAScene(launch) && !RoomToStart()) return 0;
-  SettleToolkitScale("Ravelle", kSmallestSaverLayout);
+  if (!SettleToolkitScale("Ravelle", kSmallestSaverLayout)) return 1;
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Ravelle");
   QApplication::setQuitOnLastWindowClosed(false);
