@@ -28,6 +28,7 @@ enum : unsigned {
   IDS_UPDATE_CHECKER_NOT_STARTED = 325,  // the update checker's path
   IDS_PUZZLE_TOO_LARGE = 326,            // a puzzle that memory cannot hold
   IDS_TOO_LITTLE_MEMORY_TO_START = 327,  // "%d" twice: MiB needed, MiB left under the limit
+  IDS_TOO_FEW_FILES_TO_START = 331,      // "%d" twice: open files needed, the limit
 
   // Play screen, icon bar and command helper.
   IDS_CONGRATULATION = 215,

@@ -137,6 +137,9 @@ const StringTable& GameStrings() {
       {327,
        "There is not enough memory to run the game: it needs about %d MiB more address space, and the "
        "limit set for it (ulimit -v) leaves %d MiB.  Raise the limit, and start the game again."},
+      {331,
+       "The game cannot run with so few open files: it needs to have about %d files open at a time, and "
+       "the limit set for it (ulimit -n) allows %d.  Raise the limit, and start the game again."},
       // ---- play screen, icon bar and command helper ---------------------------------
       {215, "Congratulation! you completed the puzzle."},
       {234, "Game Time: %02d:%02d:%02d"},

@@ -17,6 +17,7 @@
 #include "platform/address_limit.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/data_file.h"
+#include "platform/descriptor_limit.h"
 #include "platform/toolkit/shell.h"
 #include "platform/toolkit/toolkit_scale.h"
 #include "support/string_table.h"
@@ -52,6 +53,27 @@ bool RoomToStart() {
   return false;
 }
 
+// The open descriptors the game needs at once: 22 at the most measured
+// (the new-puzzle dialog browsing for a picture folder, with the sound
+// library, the renderer and 28 threads running), with room above it for
+// the toolkit's threads, each of which opens a wake-up descriptor. At 14
+// the toolkit's thread for the new-puzzle dialog could not make its
+// wake-up pipe, and the toolkit ended the game with SIGTRAP.
+constexpr unsigned long long kGameDescriptorNeed = 32;
+// What the toolkit needs to show the box that says so: it showed at 9, an
+// empty box waited for ever at 8, and the toolkit aborted at 4. Below it
+// one line on stderr says so instead, before the toolkit starts.
+constexpr unsigned long long kBoxDescriptorNeed = 12;
+
+// True when the limit of open files holds the game; otherwise one box says so.
+bool DescriptorsToStart(unsigned long long limit) {
+  if (limit >= kGameDescriptorNeed) return true;
+  Shell().MessageBox(FormatString(LoadResString(IDS_TOO_FEW_FILES_TO_START).c_str(),
+                                  static_cast<int>(kGameDescriptorNeed), static_cast<int>(limit)),
+                     LoadResString(IDS_APP_NAME), MB_OK | MB_ICONERROR);
+  return false;
+}
+
 // Whether this start goes on: false when another game runs (it was raised,
 // or the player was told it does not respond).
 bool PassSingleInstanceGuard(SingleInstance& guard) {
@@ -76,6 +98,11 @@ bool PassSingleInstanceGuard(SingleInstance& guard) {
 int RunRavelleGame(int argc, char** argv) {
   KeepWithinAddressLimit();
   IgnoreFileSizeSignal();
+  const unsigned long long descriptors = RaiseDescriptorLimit();
+  if (descriptors < kBoxDescriptorNeed) {  // too few for the box: said on stderr instead
+    DescriptorLimitHolds("RavelleGame", descriptors, kGameDescriptorNeed);
+    return 1;
+  }
   if (!SettleToolkitScale("RavelleGame", kSmallestGameWindow)) return 1;
   QApplication app(argc, argv);
   SetBuiltInStrings(&GameStrings());
@@ -85,7 +112,7 @@ int RunRavelleGame(int argc, char** argv) {
     return 1;
   }
   CFrameCommands::LoadLanguage(CFrameCommands::StoredLanguage());
-  if (!RoomToStart()) return 1;
+  if (!RoomToStart() || !DescriptorsToStart(descriptors)) return 1;
   SetDirect3DFactory([] { return Direct3DCreate9GL(); });
   SingleInstance guard;
   if (!PassSingleInstanceGuard(guard)) return 0;

@@ -10,6 +10,7 @@
 #include "platform/address_limit.h"
 #include "platform/d3d9/gl/gl_device.h"
 #include "platform/data_file.h"
+#include "platform/descriptor_limit.h"
 #include "platform/toolkit/shell.h"
 #include "platform/toolkit/toolkit_scale.h"
 #include "resources/strings.h"
@@ -58,6 +59,12 @@ bool RoomToStart() {
                kSaverStartAddressNeed / kMiB, left / kMiB);
   return false;
 }
+
+// The open descriptors the screen saver needs at once: 19 at the most
+// measured (the settings choosing a picture folder; 12 full screen), with
+// room above it for the toolkit's threads, each of which opens a wake-up
+// descriptor. At 12 the settings ended at their start.
+constexpr unsigned long long kSaverDescriptorNeed = 32;
 }  // namespace
 
 // ---- application ----------------------------------------------------------------------------
@@ -148,6 +155,7 @@ int RunMessageLoop(CRavelleGameApp& app) {
 int RunScreensaver(int argc, char** argv) {
   KeepWithinAddressLimit();
   IgnoreFileSizeSignal();
+  const unsigned long long descriptors = RaiseDescriptorLimit();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const SaverLaunch launch = ParseLaunch(arguments);
   if (launch.kind == SaverLaunch::kHelp) {
@@ -159,6 +167,9 @@ int RunScreensaver(int argc, char** argv) {
     return 2;
   }
   if (DrawsAScene(launch) && !RoomToStart()) return 0;
+  // A start that draws ends with 0, as above; the settings and the
+  // installation, which the player asked for, with 1.
+  if (!DescriptorLimitHolds("Ravelle", descriptors, kSaverDescriptorNeed)) return DrawsAScene(launch) ? 0 : 1;
   if (!SettleToolkitScale("Ravelle", kSmallestSaverLayout)) return 1;
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Ravelle");

@@ -66,12 +66,17 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& c
   return out;
 }
 
+// Limits of a started program; 0: the test's own.
+struct ChildLimits {
+  rlim_t address = 0;                               // bytes; then the child writes no core file
+  rlim_t descriptorsSoft = 0, descriptorsHard = 0;  // then it inherits only 0, 1 and 2 (and 3)
+};
+
 // Starts `argv` with `env`, output into `logPath`; `passFd` (when >= 0)
-// becomes descriptor 3 of the child; `addressLimit` (when not 0) is the
-// child's address-space limit in bytes, and then it writes no core file.
-// Answers the pid, or -1.
+// becomes descriptor 3 of the child; `limits` are set in the child. Answers
+// the pid, or -1.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& logPath, int passFd = -1, rlim_t addressLimit = 0) {
+            const std::string& logPath, int passFd = -1, const ChildLimits& limits = {}) {
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -84,10 +89,15 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     ::dup2(devNull, 0);
     if (log >= 0) ::dup2(log, 1), ::dup2(log, 2);
     if (passFd >= 0) ::dup2(passFd, 3);
-    if (addressLimit != 0) {
-      const rlimit noCore{0, 0}, space{addressLimit, addressLimit};
+    if (limits.address != 0) {
+      const rlimit noCore{0, 0}, space{limits.address, limits.address};
       ::setrlimit(RLIMIT_CORE, &noCore);
       if (::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(126);
+    }
+    if (limits.descriptorsHard != 0) {
+      ::close_range(passFd >= 0 ? 4 : 3, ~0u, 0);
+      const rlimit files{limits.descriptorsSoft, limits.descriptorsHard};
+      if (::setrlimit(RLIMIT_NOFILE, &files) != 0) ::_exit(126);
     }
     ::execvpe(args[0], args.data(), envp.data());
     ::_exit(127);
@@ -240,7 +250,8 @@ std::unique_ptr<Program> DesktopSession::Start(const std::string& name, const st
   argv.insert(argv.end(), args.begin(), args.end());
   static int count = 0;
   const std::string log = m_root + "/" + name + "-" + std::to_string(++count) + ".log";
-  return std::make_unique<Program>(Spawn(argv, Environment(changes), log, -1, m_addressLimit), log);
+  const ChildLimits limits{m_addressLimit, m_descriptorSoft, m_descriptorHard};
+  return std::make_unique<Program>(Spawn(argv, Environment(changes), log, -1, limits), log);
 }
 
 // ---- windows -----------------------------------------------------------------------------------

@@ -98,6 +98,13 @@ class DesktopSession {
   // The address-space limit (ulimit -v) in bytes of the programs started
   // from now on, which then write no core file; 0: none (the default).
   void SetAddressLimit(unsigned long long bytes) { m_addressLimit = bytes; }
+  // The soft and hard limits of open descriptors (ulimit -S -n, ulimit -H
+  // -n) of the programs started from now on, which then inherit no
+  // descriptor but the standard three; 0: the test's own (the default).
+  void SetDescriptorLimit(unsigned long soft, unsigned long hard) {
+    m_descriptorSoft = soft;
+    m_descriptorHard = hard;
+  }
 
   // ---- windows ---------------------------------------------------------------------------------
   // The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING).
@@ -166,6 +173,7 @@ class DesktopSession {
   std::string m_root, m_config, m_data, m_cache, m_runtime, m_error, m_displayName;
   std::unique_ptr<Program> m_server, m_wm;
   unsigned long long m_addressLimit = 0;
+  unsigned long m_descriptorSoft = 0, m_descriptorHard = 0;
   ::_XDisplay* m_display = nullptr;
 };
 

@@ -1,25 +1,36 @@
 // The programs started where the system holds them back, as a player or
 // the screen-saver daemon meets it: without a display (unset, empty,
 // malformed, or nobody there) each says so in one line and ends with
-// status 1 in every mode, before the toolkit would abort.
+// status 1 in every mode, before the toolkit would abort; under a low limit
+// of open files (ulimit -n) they raise the soft limit to the hard one and
+// play, and where the hard limit itself is too low they say so at the start
+// (the game in its box, the screen saver in a line), never a crash in the
+// toolkit's threads.
 //
-// Sections: no display
+// Sections: no display - few open files
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop_session.h"
+#include "limited_run.h"
 #include "testkit.h"
 
 extern char** environ;
 
+using desktop::DesktopSession;
+using desktop::LimitedOutcome;
+using desktop::LimitedRun;
+using desktop::OutcomeName;
 using desktop::Program;
 
 // ---- no display ----------------------------------------------------------------------------------
@@ -118,3 +129,74 @@ TEST(NoDisplay_Desktop, EachProgramSaysSoInOneLineAndEndsWithStatusOne) {
   }
 }
 
+// ---- few open files ------------------------------------------------------------------------------
+namespace {
+class FewOpenFiles_Desktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DesktopSession::Available()) GTEST_SKIP() << "Xvfb or openbox is missing";
+    session = std::make_unique<DesktopSession>();
+    ASSERT_TRUE(session->Ok()) << session->Error();
+  }
+  // A hard limit above the programs' needs, as far as this test may set one.
+  static unsigned long RoomyHardLimit() {
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    return static_cast<unsigned long>(std::min<rlim_t>(own.rlim_max, 4096));
+  }
+  std::unique_ptr<DesktopSession> session;
+};
+
+constexpr unsigned long kLowLimits[] = {12, 14};
+}  // namespace
+
+// `ulimit -n 12` or 14 sets the hard limit too. The game's F2 died by
+// SIGTRAP in the toolkit's thread, and the screen saver's settings at their
+// start; now each says so at its start: the game in its box (status 1), the
+// screen saver in one line (status 0 full screen, 1 for the settings).
+TEST_F(FewOpenFiles_Desktop, UnderALowHardLimitEachProgramSaysSoAtItsStart) {
+  for (const unsigned long limit : kLowLimits) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    session->SetDescriptorLimit(limit, limit);
+    const LimitedRun game = desktop::RunGameLimited(*session, 0, 4, 3);
+    EXPECT_EQ(game.outcome, LimitedOutcome::StartBox) << OutcomeName(game.outcome) << ": " << game.detail;
+    EXPECT_EQ(game.detail, "status 1");
+    const std::string said =
+        "Ravelle: too few open files allowed: about 32 are needed at a time, and the limit "
+        "(ulimit -n) allows " +
+        std::to_string(limit);
+    const LimitedRun saver = desktop::RunSaverLimited(*session, "/s", 0, 20);
+    EXPECT_EQ(saver.outcome, LimitedOutcome::CleanEnd) << OutcomeName(saver.outcome) << ": " << saver.detail;
+    EXPECT_EQ(saver.detail, said);
+    auto settings = session->Start("Ravelle", {"/c"});
+    EXPECT_EQ(settings->WaitForExit(20000), std::optional<int>(1)) << settings->Log();
+    EXPECT_EQ(settings->Log(), said + "\n");
+  }
+}
+
+// `ulimit -S -n 12` or 14 under a higher hard limit: the game raises it and
+// plays a new puzzle (F2, Return, a drag), where F2 died by SIGTRAP.
+TEST_F(FewOpenFiles_Desktop, UnderALowSoftLimitTheGameRaisesItAndPlays) {
+  for (const unsigned long limit : kLowLimits) {
+    SCOPED_TRACE("ulimit -S -n " + std::to_string(limit));
+    session->SetDescriptorLimit(limit, RoomyHardLimit());
+    const LimitedRun game = desktop::RunGameLimited(*session, 0, 4, 3);
+    EXPECT_EQ(game.outcome, LimitedOutcome::Plays) << OutcomeName(game.outcome) << ": " << game.detail;
+  }
+}
+
+// The same for the screen saver: full screen it draws, and its settings
+// show, where they ended at their start.
+TEST_F(FewOpenFiles_Desktop, UnderALowSoftLimitTheScreenSaverRaisesItAndRuns) {
+  for (const unsigned long limit : kLowLimits) {
+    SCOPED_TRACE("ulimit -S -n " + std::to_string(limit));
+    session->SetDescriptorLimit(limit, RoomyHardLimit());
+    const LimitedRun saver = desktop::RunSaverLimited(*session, "/s", 0, 5);
+    EXPECT_EQ(saver.outcome, LimitedOutcome::Plays) << OutcomeName(saver.outcome) << ": " << saver.detail;
+    auto settings = session->Start("Ravelle", {"/c"});
+    EXPECT_TRUE(session->WaitForWindow("Ravelle Screensaver", 30000).has_value()) << settings->Log();
+    EXPECT_TRUE(settings->Running()) << settings->Log();
+    settings->Terminate();
+    EXPECT_EQ(settings->WaitForExit(20000), std::optional<int>(0)) << settings->Log();
+  }
+}
