@@ -9,9 +9,11 @@
 #     engine/ through game/environment.h, but may not include it
 #     themselves);
 #   - Qt only in the rooms that may use it, and in platform's rooms only in
-#     their .cpp files; OpenAL only in platform/sound's .cpp files; no Qt in
-#     support/, the engine, the sound engine, the puzzle or the scenes (the
-#     list of outside headers below);
+#     their .cpp files; OpenAL only in platform/sound's .cpp files; the X
+#     headers (<X11/...>, <xcb/...>, whose macros None, Bool, Status ... would
+#     leak into every includer) only in the .cpp files of the rooms that talk
+#     to the X server; no Qt in support/, the engine, the sound engine, the
+#     puzzle or the scenes (the list of outside headers below);
 #   - every project include names its path from the top ("engine/engine.h"):
 #     no relative ("../") and no folder-less includes, which would be found
 #     beside the including file and slip past the rule;
@@ -29,23 +31,24 @@ cmake_minimum_required(VERSION 3.25)
 
 # The outside headers a room may include, "<target> ~ <kinds>": qt (Qt
 # anywhere), qt.cpp (Qt in .cpp files only), al.cpp (OpenAL in .cpp files
-# only), gl. A room not listed may include none.
+# only), gl, x.cpp (Xlib, its extensions and xcb in .cpp files only). A room
+# not listed may include none.
 set(outside_headers
-  "platform ~ qt.cpp"
+  "platform ~ qt.cpp x.cpp"
   "platform_settings ~ qt.cpp"
-  "platform_toolkit ~ qt.cpp"
+  "platform_toolkit ~ qt.cpp x.cpp"
   "platform_d3d9 ~ qt.cpp"
   "platform_d3d9_gl ~ qt gl"
   "platform_d3d9_recording ~ qt.cpp"
-  "platform_input ~ qt.cpp"
+  "platform_input ~ qt.cpp x.cpp"
   "platform_sound ~ al.cpp"
   "support_controls ~ qt"
   "game ~ qt"
   "game_dialogs ~ qt"
-  "game_app ~ qt"
+  "game_app ~ qt x.cpp"
   "saver ~ qt.cpp"
   "saver_dialogs ~ qt"
-  "saver_app ~ qt"
+  "saver_app ~ qt x.cpp"
   "ravelle_makedata ~ qt"
 )
 
@@ -92,14 +95,17 @@ function(check_include rel room name allowed foreign out)
       set(kind al)
     elseif(name MATCHES "^<(GL|epoxy)/")
       set(kind gl)
+    elseif(name MATCHES "^<(X11|xcb)/")
+      set(kind x)
     else()
       set(${out} "" PARENT_SCOPE)
       return()
     endif()
     if(NOT kind IN_LIST foreign AND NOT (ext STREQUAL ".cpp" AND "${kind}.cpp" IN_LIST foreign))
-      string(REPLACE "qt" "Qt" label "${kind}")
-      string(REPLACE "al" "OpenAL" label "${label}")
-      string(REPLACE "gl" "GL" label "${label}")
+      set(labels qt Qt al OpenAL gl GL x X)
+      list(FIND labels ${kind} at)
+      math(EXPR at "${at} + 1")
+      list(GET labels ${at} label)
       if("${kind}.cpp" IN_LIST foreign)
         set(why "${label} headers only in this room's .cpp files")
       else()

@@ -35,6 +35,14 @@ set(cases
   "saver/scenes/scene.cpp ~ \"saver/dialogs/dialog_pictures.h\" ~ broken"
   "saver/dialogs/about_dialog.cpp ~ \"saver/app/framework.h\" ~ broken"
   "saver/scenes/scene.cpp ~ \"saver/picture_lists.h\" ~ kept"
+  "engine/engine.cpp ~ <X11/Xlib.h> ~ broken"
+  "support/support.cpp ~ <xcb/xcb.h> ~ broken"
+  "game/puzzle_game.cpp ~ <X11/Xlib.h> ~ broken"
+  "game/app/window_placement.h ~ <X11/Xlib.h> ~ broken"
+  "platform/toolkit/toolkit_scale.h ~ <X11/Xatom.h> ~ broken"
+  "game/app/window_placement.cpp ~ <X11/Xutil.h> ~ kept"
+  "saver/app/x11_windows.cpp ~ <X11/extensions/scrnsaver.h> ~ kept"
+  "platform/clock.cpp ~ <xcb/xcb.h> ~ kept"
 )
 
 set(failures)
