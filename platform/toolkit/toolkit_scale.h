@@ -39,6 +39,13 @@
 // desktop of several monitors the X screen spans them all, and the check
 // holds the factor to that).
 //
+// The rules written out are those of Qt 6.4 (6.4.2, as Debian 12 ships it),
+// the toolkit the programs are built and run with. The desktop test
+// ToolkitScale_Desktop.TheToolkitTakesTheFactorTheModelWorksOut starts the
+// toolkit as the programs do under each rule and holds the factor it takes
+// to the one modelled, where the programs keep it and where they lower it:
+// a toolkit whose rules differ fails that test rather than a user's window.
+//
 // Sections: toolkit scale - fitting the screen
 #include <cstdio>
 #include <string_view>
@@ -85,8 +92,8 @@ struct ToolkitScaleSources {
 };
 
 // The factor (device pixels per layout pixel) the toolkit will take for
-// the primary screen, by the rules above; settings that do not parse count
-// as unset, as in the toolkit.
+// the primary screen, by the rules above (Qt 6.4's); settings that do not
+// parse count as unset, as in the toolkit.
 double ToolkitScaleFor(const ToolkitScaleSources& sources);
 
 // `factor` when `smallest` (layout pixels) and kWindowFrameRoom fit

@@ -3,15 +3,20 @@
 // window at the desktop's own factor. And with a factor (the environment's
 // or the desktop's) too large for the screen: each lowers it, says so, and
 // its window fits the screen, the game's Exit button on it and working.
+// And the factor the toolkit itself takes is the one the model of its rules
+// works out, where the programs keep it and where they lower it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop_session.h"
+#include "platform/toolkit/toolkit_scale.h"
 #include "wait.h"
 
 using desktop::DesktopSession;
@@ -166,5 +171,107 @@ TEST(ToolkitScale_Desktop, AFactorTooLargeForTheScreenIsLoweredAndTheWindowsFit)
     EXPECT_EQ(Count(saver->Log(), "is used"), 1) << saver->Log();
     saver->Terminate();
     EXPECT_TRUE(saver->WaitForExit(20000).has_value()) << "it did not end";
+  }
+}
+
+namespace {
+struct ToolkitCase {
+  const char* name;
+  PixelSize screen;
+  const char* resources;  // the desktop's X resources
+  std::map<std::string, std::string> env;
+  bool lowered;  // whether the programs lower the toolkit's factor for the game's smallest window
+};
+
+// The game's smallest window in layout pixels (its client area and menu bar).
+constexpr PixelSize kSmallestGameWindow{750, 524};
+
+std::string Value(const std::map<std::string, std::string>& env, const std::string& name) {
+  const auto found = env.find(name);
+  return found == env.end() ? std::string() : found->second;
+}
+
+// The factor of the probe's line "toolkit <version> factor <f>".
+std::optional<double> ProbedFactor(const std::string& log) {
+  const std::size_t line = log.rfind("toolkit ");
+  const std::size_t at = log.find(" factor ", line);
+  if (line == std::string::npos || (line > 0 && log[line - 1] != '\n') || at == std::string::npos)
+    return std::nullopt;
+  return std::stod(log.substr(at + 8));
+}
+}  // namespace
+
+// The toolkit started as the programs start it (the probe: the scale
+// settled, then the application) takes for the screen the factor that
+// ToolkitScaleFor works out, or where that leaves too little room the one
+// FittingToolkitScale lowers it to: the model and the toolkit agree on every
+// rule the programs rely on, the desktop's dpi, each rounding policy, the
+// floor of 1, the environment's factors and the switch that turns the dpi
+// off. A toolkit whose rules differ from those modelled fails here.
+TEST(ToolkitScale_Desktop, TheToolkitTakesTheFactorTheModelWorksOut) {
+  if (!DesktopSession::Available()) GTEST_SKIP() << "Xvfb or openbox is missing";
+  constexpr PixelSize kLarge{2560, 1600}, kUsual{1280, 1024};
+  const ToolkitCase cases[] = {
+      {"desktop-96", kLarge, "", {}, false},
+      {"dpi-144", kLarge, "Xft.dpi:\t144\n", {}, false},
+      {"dpi-192", kLarge, "Xft.dpi:\t192\n", {}, false},
+      {"dpi-48", kLarge, "Xft.dpi:\t48\n", {}, false},
+      {"dpi-144-round", kLarge, "Xft.dpi:\t144\n", {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "Round"}}, false},
+      {"dpi-144-ceil", kLarge, "Xft.dpi:\t144\n", {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "Ceil"}}, false},
+      {"dpi-144-floor", kLarge, "Xft.dpi:\t144\n", {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "Floor"}}, false},
+      {"dpi-144-round-prefer-floor",
+       kLarge,
+       "Xft.dpi:\t144\n",
+       {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "RoundPreferFloor"}},
+       false},
+      {"dpi-168-round-prefer-floor",
+       kLarge,
+       "Xft.dpi:\t168\n",
+       {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "RoundPreferFloor"}},
+       false},
+      {"dpi-192-scaling-off", kLarge, "Xft.dpi:\t192\n", {{"QT_ENABLE_HIGHDPI_SCALING", "0"}}, false},
+      {"dpi-192-screen-1.25", kLarge, "Xft.dpi:\t192\n", {{"QT_SCREEN_SCALE_FACTORS", "1.25"}}, false},
+      {"screens-2-1", kLarge, "", {{"QT_SCREEN_SCALE_FACTORS", "2;1"}}, false},
+      {"factor-1.5-at-dpi-144", kLarge, "Xft.dpi:\t144\n", {{"QT_SCALE_FACTOR", "1.5"}}, false},
+      {"factor-0.5", kLarge, "", {{"QT_SCALE_FACTOR", "0.5"}}, false},
+      {"factor-8-at-dpi-192", kLarge, "Xft.dpi:\t192\n", {{"QT_SCALE_FACTOR", "8"}}, true},
+      {"factor-4", kUsual, "", {{"QT_SCALE_FACTOR", "4"}}, true},
+      {"dpi-10000", kUsual, "Xft.dpi:\t10000\n", {}, true},
+      {"dpi-144-round-lowered",
+       kUsual,
+       "Xft.dpi:\t144\n",
+       {{"QT_SCALE_FACTOR_ROUNDING_POLICY", "Round"}},
+       true},
+  };
+  // One desktop for each screen size, the cases of one size together.
+  std::unique_ptr<DesktopSession> session;
+  PixelSize sessionScreen;
+  for (const ToolkitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!session || c.screen.width != sessionScreen.width || c.screen.height != sessionScreen.height) {
+      session.reset();
+      session = std::make_unique<DesktopSession>(c.screen.width, c.screen.height);
+      sessionScreen = c.screen;
+    }
+    ASSERT_TRUE(session->Ok()) << session->Error();
+    session->SetResources(c.resources);
+    const std::string every = Value(c.env, "QT_SCALE_FACTOR"), each = Value(c.env, "QT_SCREEN_SCALE_FACTORS");
+    const std::string policy = Value(c.env, "QT_SCALE_FACTOR_ROUNDING_POLICY");
+    const std::string dpiScaling = Value(c.env, "QT_ENABLE_HIGHDPI_SCALING");
+    const ToolkitScaleSources sources{c.screen, DesktopDpiOf(c.resources), every, each, policy, dpiScaling};
+    const double modelled = ToolkitScaleFor(sources);
+    const double kept = FittingToolkitScale(modelled, c.screen, kSmallestGameWindow);
+    EXPECT_EQ(kept < modelled, c.lowered)
+        << "the case is not of the kind it names: " << modelled << " -> " << kept;
+    auto probe = session->Start(
+        "toolkit_scale_probe",
+        {std::to_string(kSmallestGameWindow.width), std::to_string(kSmallestGameWindow.height)}, c.env);
+    ASSERT_EQ(probe->WaitForExit(20000), std::optional<int>(0)) << probe->Log();
+    const std::optional<double> taken = ProbedFactor(probe->Log());
+    ASSERT_TRUE(taken.has_value()) << probe->Log();
+    EXPECT_NEAR(*taken, kept, 1e-6) << "the model of the toolkit's rules works out " << modelled
+                                    << (c.lowered ? ", lowered to " + std::to_string(kept) : std::string())
+                                    << "; the toolkit took " << *taken << "\n"
+                                    << probe->Log();
   }
 }
