@@ -4,7 +4,8 @@
 // read by the window when a run starts and by the settings dialog when it
 // opens, saved by the settings dialog. The user's picture folders, kept
 // under the table's folder names, are read and changed by
-// saver/picture_lists.h.
+// saver/picture_lists.h; the values that make it the desktop's screen
+// saver are written by its install entry (saver/app/install.h).
 //
 // Sections: value table - options
 #include <string>
@@ -14,6 +15,7 @@
 // ---- value table ------------------------------------------------------------------------
 inline constexpr const char* kSaverOptionsSection = "ScreensaverOptions";
 inline constexpr const char* kSaverFoldersSection = "ScreensaverFolders";
+inline constexpr const char* kDesktopSaverSection = "DesktopScreensaver";
 
 // A whole-number value; a boolean is stored as 1 or 0 and any value other
 // than 0 reads as true.
@@ -21,6 +23,12 @@ struct SaverProfileValue {
   const char* section;
   const char* entry;
   int defaultValue;
+};
+
+// A text value; empty when not stored.
+struct SaverProfileText {
+  const char* section;
+  const char* entry;
 };
 
 namespace saver_profile {
@@ -33,6 +41,10 @@ inline constexpr SaverProfileValue kLimitFps{kSaverOptionsSection, "LimitFPSToRe
 inline constexpr SaverProfileValue kFolderCount{kSaverFoldersSection, "Count", 0};
 // The name of the numberth folder's entry (from 1): "Folder<number>".
 std::string FolderEntry(int number);
+// "DesktopScreensaver": the program the desktop starts as its screen saver,
+// and whether it does (written as 1 by the install entry).
+inline constexpr SaverProfileText kDesktopSaverPath{kDesktopSaverSection, "ScreensaverPath"};
+inline constexpr SaverProfileValue kDesktopSaverActive{kDesktopSaverSection, "ScreenSaveActive", 0};
 }  // namespace saver_profile
 
 // ---- options ----------------------------------------------------------------------------

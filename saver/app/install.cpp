@@ -6,6 +6,7 @@
 #include "platform/data_file.h"
 #include "platform/settings/profile.h"
 #include "resources/strings.h"
+#include "saver/saver_options.h"
 #include "support/string_table.h"
 
 std::string DesktopEntryFolder() {
@@ -72,9 +73,10 @@ std::string DesktopEntryText(const std::string& programPath) {
 }
 
 bool SetDesktopScreensaver(const std::string& programPath) {
+  using namespace saver_profile;
   const bool saved = ProfileChange()
-                         .SetString(kDesktopSaverSection, "ScreensaverPath", programPath)
-                         .SetString(kDesktopSaverSection, "ScreenSaveActive", "1")
+                         .SetString(kDesktopSaverPath.section, kDesktopSaverPath.entry, programPath)
+                         .SetBool(kDesktopSaverActive.section, kDesktopSaverActive.entry, true)
                          .Save() == ProfileFault::None;
   const std::string folder = DesktopEntryFolder();
   std::error_code error;

@@ -1,9 +1,10 @@
 #pragma once
 // The screen saver as the desktop's screen saver.
 //
-// Installing writes two values into the profile section "DesktopScreensaver"
-// ("ScreensaverPath" = the program's path, "ScreenSaveActive" = "1") and the
-// desktop entry ravelle.desktop into $XDG_DATA_HOME/applications/screensavers/
+// Installing writes two values of the screen saver's table into the profile
+// (saver/saver_options.h: kDesktopSaverPath = the program's path,
+// kDesktopSaverActive = 1) and the desktop entry ravelle.desktop into
+// $XDG_DATA_HOME/applications/screensavers/
 // (~/.local/share when XDG_DATA_HOME is unset or not absolute), the folder
 // where desktop screen-saver managers look for screen savers. The entry
 // starts the program with --root; TryExec names the program as a plain path
@@ -12,7 +13,6 @@
 // screen-saver managers read that folder.
 #include <string>
 
-inline constexpr const char* kDesktopSaverSection = "DesktopScreensaver";
 inline constexpr const char* kDesktopEntryName = "ravelle.desktop";
 inline constexpr const char* kScreensaverDesktops = "GNOME;MATE;XFCE;X-Cinnamon;";
 

@@ -9,6 +9,7 @@
 #include "profile_values.h"
 #include "saver/app/install.h"
 #include "saver/app/saver_app.h"
+#include "saver/saver_options.h"
 #include "saver/saver_text_ids.h"
 #include "saver_fixture.h"
 

@@ -11,6 +11,7 @@
 #include "platform/settings/profile.h"
 #include "resources/strings.h"
 #include "saver/app/install.h"
+#include "saver/saver_options.h"
 #include "saver_fixture.h"
 #include "testkit.h"
 
