@@ -30,7 +30,9 @@ enum : unsigned {
   IDS_SETTINGS_DISK = 9014,
 };
 // The legal warning of both about boxes: the game's string 226 and the
-// screen saver's 2130 are this one text (and one French text).
+// screen saver's 2130 are this one text (and one French text,
+// resources/french/LegalWarning.txt, which the build writes into both
+// French files under these ids).
 inline constexpr const char* kLegalWarningText =
     "Warning: this program is protected by copyright law. Copying or distributing it, in whole or in "
     "part, without the written permission of Halvorn is forbidden and will be prosecuted.";
