@@ -26,6 +26,8 @@ std::string GameProfileSnapshot::Get(const ProfileStringValue& value) const {
   return m_profile.GetString(value.section, value.entry, value.defaultValue);
 }
 
+std::string GameProfileSnapshot::Language() const { return GetLanguage(m_profile); }
+
 int GetNewVersionsCheckXDays(const GameProfileSnapshot& stored) {
   const int days = stored.Get(profile::kNewVersionsCheckXDays);
   return days == 7 || days == 15 || days == 30 || days == 60 ? days : 15;

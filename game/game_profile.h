@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/settings/profile.h"
+#include "support/support.h"
 
 // ---- value table ---------------------------------------------------------------
 // A whole-number value. When minValue <= maxValue the reader limits the stored
@@ -39,7 +40,8 @@ struct ProfileStringValue {
 
 namespace profile {
 // Top level.
-inline constexpr ProfileStringValue kLanguage{"", "Language", "english"};  // "english" or "french"
+// "english" or "french"; read through GameProfileSnapshot::Language or GetLanguage.
+inline constexpr ProfileStringValue kLanguage{"", kLanguageEntry, kDefaultLanguage};
 inline constexpr ProfileIntValue kShowFPS{"", "ShowFPS", 0};
 inline constexpr ProfileIntValue kShowTutorialDialog{"", "ShowTutorialDialog", 1};
 // "GameOptions".
@@ -89,6 +91,8 @@ class GameProfileSnapshot {
   // The stored value is not 0 (the default when there is none).
   bool GetBool(const ProfileIntValue& value) const;
   std::string Get(const ProfileStringValue& value) const;
+  // kLanguage as GetLanguage (support/support.h) reads it: a known language.
+  std::string Language() const;
 
  private:
   ProfileSnapshot m_profile;

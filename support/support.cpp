@@ -273,8 +273,8 @@ std::string GetTempDataDir() {
 }
 
 // ---- language ----------------------------------------------------------------
-std::string GetLanguage() {
-  std::string language = ProfileGetString("", "Language", "english");
+std::string GetLanguage(const ProfileSnapshot& stored) {
+  std::string language = stored.GetString("", kLanguageEntry, kDefaultLanguage);
   ToLowerString(language);
   // The value becomes part of paths: only the known languages pass.
   return language == "french" ? language : "english";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/settings/profile.h"
 #include "platform/win_types.h"
 
 // ---- strings ---------------------------------------------------------------
@@ -90,6 +91,10 @@ std::string GetTutorialsDir();
 std::string GetTempDataDir();
 
 // ---- language ----------------------------------------------------------------
-// The profile value "Language" of the root section, lower-cased: "english"
-// or "french"; any other value reads as "english".
-std::string GetLanguage();
+// The profile's root value that names the language of both programs' texts
+// (the game's table writes it: game/game_profile.h), and its default.
+inline constexpr const char* kLanguageEntry = "Language";
+inline constexpr const char* kDefaultLanguage = "english";
+// That value as `stored` holds it, lower-cased: "english" or "french"; any
+// other value reads as "english". Without a snapshot, a lone read of its own.
+std::string GetLanguage(const ProfileSnapshot& stored = ProfileSnapshot());

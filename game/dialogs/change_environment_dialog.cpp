@@ -62,8 +62,8 @@ void CChangeEnvironmentDialog::BuildControls() {
 
 // ---- list ------------------------------------------------------------------------
 void CChangeEnvironmentDialog::InitEnvironmentList() {
-  const bool french = GetLanguage() == "french";
   const GameProfileSnapshot stored;
+  const bool french = stored.Language() == "french";
   std::vector<std::string> files;
   ListEnvironmentFiles(files);
   for (const std::string& file : files) {
