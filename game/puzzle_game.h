@@ -62,6 +62,11 @@ class CPuzzleGame {
   // slot). Only before Init or after Shutdown.
   void SetPlayScreen(IPlayScreen* screen) { m_playScreen = screen; }
   void SetTopBar(ITopBar* bar) { m_topBar = bar; }
+  // Whether a right press at `at` (layout pixels) would begin a view drag
+  // on the current screen, told as the press comes.
+  bool RightPressMovesView(POINT at) const {
+    return m_currentScreen && m_currentScreen->RightPressMovesView(at.x, at.y);
+  }
   IPlayScreen* PlayScreen() const { return m_playScreen; }
   ITopBar* TopBar() const { return m_topBar; }
 

@@ -251,7 +251,14 @@ void CMainFrame::SetWaitCursor(bool on) {
 }
 
 // ---- host ---------------------------------------------------------------------------------------
-bool CMainFrame::CreateInput() { return g_Input.Create(m_view, nullptr); }
+bool CMainFrame::CreateInput() {
+  if (!g_Input.Create(m_view, nullptr)) return false;
+  // A right press that begins a view drag begins the relative motion as it
+  // comes: a drag near the screen's edge is under way before a slow frame
+  // sees the press.
+  g_Input.SetRelativeMotionPress(1, [this](POINT at) { return m_game.RightPressMovesView(at); });
+  return true;
+}
 
 bool CMainFrame::CreateSound() { return g_SoundManager.Create(m_view); }
 

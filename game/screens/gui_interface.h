@@ -45,6 +45,9 @@ class CGUIInterface {
   // The pointer is at (x, y): what the screen keeps of where the pointer is
   // (hover, the panels' cursors) follows; nothing is moved or dragged.
   virtual void OnPointerAt(int /*x*/, int /*y*/) {}
+  // Whether a right press at (x, y) now would begin a view drag with the
+  // cursor hidden (the input then begins its relative motion at the press).
+  virtual bool RightPressMovesView(int /*x*/, int /*y*/) const { return false; }
 
   // Cursor() from the host; then at most one press or release per button
   // (each flag changes before its call), in the order they came (left

@@ -222,6 +222,11 @@ void CGUIInterfacePlayPuzzle::OnRButtonDown(int x, int y) {
   UpdateCommandHelperEntries();
 }
 
+bool CGUIInterfacePlayPuzzle::RightPressMovesView(int, int y) const {
+  // As OnRButtonDown: below the top strip, and not while a band is drawn.
+  return y >= kTopStripHeight && m_state != kPlayBanding && m_state != kPlayBandingView;
+}
+
 void CGUIInterfacePlayPuzzle::OnRButtonUp(int, int) {
   switch (m_state) {
     case kPlayBanding: break;

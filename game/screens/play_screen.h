@@ -93,6 +93,7 @@ class CGUIInterfacePlayPuzzle : public IPlayScreen {
   void OnLButtonUp(int x, int y) override;
   void OnRButtonDown(int x, int y) override;
   void OnRButtonUp(int x, int y) override;
+  bool RightPressMovesView(int x, int y) const override;
   void OnMouseWheel(int delta) override;
   void OnMouseMove(int x, int y, int dx, int dy) override;
   // The command helper's cursor (while it shows) and the preview's follow.

@@ -1,6 +1,8 @@
 // Sections: key mapping - the pointer - the feed - CKVRInput
 #include "platform/input/input.h"
 
+#include "platform/input/press_watcher.h"
+
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -194,10 +196,22 @@ class X11Pointer : public IPointerDevice {
                      static_cast<int16_t>(device.y));
     xcb_flush(m_connection);
   }
+  // Presses are heard early by a watcher on a connection of its own,
+  // started the first time one is armed.
+  void ArmPressMove(int button, RECT area, POINT target) override {
+    if (!m_watcher) m_watcher = std::make_unique<PressWatcher>(nullptr);
+    if (m_watcher->Running()) m_watcher->Arm(button, area, target);
+  }
+  void DisarmPressMove() override {
+    if (m_watcher) m_watcher->Disarm();
+  }
+  bool PeekPressMove(int& serial) override { return m_watcher && m_watcher->PeekMove(serial); }
+  bool TakePressMove(POINT& from, POINT& by) override { return m_watcher && m_watcher->TakeMove(from, by); }
 
  private:
   xcb_connection_t* m_connection;
   xcb_window_t m_root;
+  std::unique_ptr<PressWatcher> m_watcher;
 };
 
 // The toolkit's cursor, where there is no X server: its global layout
@@ -278,6 +292,10 @@ class CKVRInputFeed : public QObject {
   void Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPlaces& places);
   void BeginRelativeMotion();
   void EndRelativeMotion();
+  void SetRelativeMotionPress(int button, std::function<bool(POINT)> starts) {
+    m_eagerButton = button;
+    m_eagerStarts = std::move(starts);
+  }
   // While relative: true, with the global place relative motion began at.
   bool Holding(QPointF& global) const;
   QWidget* Window() const { return m_window; }
@@ -296,6 +314,18 @@ class CKVRInputFeed : public QObject {
   // Where the hidden pointer waits while relative: the middle of the part
   // of the window on the pointer's screen, in device pixels.
   POINT WaitingPlace(POINT home, const PointerScreen& screen) const;
+  // The part of the window on `screen`, in its device pixels; false when
+  // there is none.
+  bool WindowPart(const PointerScreen& screen, RECT& part) const;
+  // Relative motion from where the pointer is; `press`: begun by a press
+  // (at `pressAt`, global), before its frame asked for it.
+  void StartRelativeMotion(bool press, QPointF pressAt = {});
+  void SetMotionScale(double scale);
+  // Ends a relative motion a press began that its frame did not go on with.
+  void DropPressedRelativeMotion();
+  // Once a read: arms the pointer's early move for the presses that begin
+  // relative motion, and undoes one no press event claimed.
+  void PrepareEarlyMoves();
   // A global position in the window's layout pixels, as the view's cursor
   // is given (its logical position, rounded down; not device pixels).
   POINT LayoutPixel(QPointF global) const;
@@ -313,6 +343,14 @@ class CKVRInputFeed : public QObject {
   bool m_hasLast = false;
   QPointF m_last;  // global layout place of the last event
   bool m_relative = false;
+  int m_eagerButton = -1;
+  std::function<bool(POINT)> m_eagerStarts;
+  // Relative motion a press began: 1 until a read took the press, 2 after,
+  // 0 once the frame went on with it (or none).
+  int m_pressedRelative = 0;
+  int m_edgesBeforeRelative = 0;  // presses and releases of the interval before it began
+  int m_seenPressMove = -1;       // serial of an early move a read saw unclaimed
+  POINT m_way{};                  // device pixels the pointer went since relative motion began
   POINT m_home{};       // device pixels: where relative motion began
   POINT m_reference{};  // device pixels: where the next read counts from
   // Device pixels the pointer went while relative, in every drag since the
@@ -392,6 +430,8 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
       } else {
         Press(&m_buttonDown[b], &m_buttonLatched[b]);
         m_places.press[b] = ButtonEdgePlace{at, true, POINT{m_dx, m_dy}, ++m_edges};
+        if (b == m_eagerButton && !m_relative && m_eagerStarts && m_eagerStarts(at))
+          StartRelativeMotion(true, mouse->globalPosition());
       }
       break;
     }
@@ -446,6 +486,9 @@ void CKVRInputFeed::Take(BYTE (&keys)[256], DIMOUSESTATE2& mouse, MouseButtonPla
   std::memset(keys, 0, sizeof keys);
   mouse = DIMOUSESTATE2{};
   if (m_relative) TakePointerMotion();
+  if (m_pressedRelative == 2) DropPressedRelativeMotion();
+  if (m_pressedRelative == 1) m_pressedRelative = 2;
+  PrepareEarlyMoves();
   places = m_places;
   // The next interval's motion all comes after what this one saw.
   m_edges = 0;
@@ -479,6 +522,7 @@ void CKVRInputFeed::TakePointerMotion() {
     return;
   }
   if (way.x != 0 || way.y != 0) Pointer().MoveBy(POINT{-way.x, -way.y});
+  m_way = POINT{m_way.x + way.x, m_way.y + way.y};
   LONG* counts[2] = {&m_dx, &m_dy};
   const LONG ways[2] = {way.x, way.y};
   for (int axis = 0; axis < 2; ++axis) {
@@ -487,10 +531,11 @@ void CKVRInputFeed::TakePointerMotion() {
     *counts[axis] += static_cast<LONG>(layout - m_layoutMotion[axis]);
     m_layoutMotion[axis] = layout;
   }
-  // The interval's presses and releases come after all of its motion.
+  // The interval's presses and releases since it began come after all of
+  // its motion.
   for (int b = 0; b < 8; ++b)
     for (ButtonEdgePlace* edge : {&m_places.press[b], &m_places.release[b]})
-      if (edge->rank > 0) edge->motion = POINT{m_dx, m_dy};
+      if (edge->rank > m_edgesBeforeRelative) edge->motion = POINT{m_dx, m_dy};
 }
 
 QPointF CKVRInputFeed::GlobalPlace(POINT device) const {
@@ -499,21 +544,67 @@ QPointF CKVRInputFeed::GlobalPlace(POINT device) const {
   return QPointF(x, y);
 }
 
-POINT CKVRInputFeed::WaitingPlace(POINT home, const PointerScreen& screen) const {
-  if (!m_window) return home;
-  // The window's part on the screen, in global layout pixels.
+bool CKVRInputFeed::WindowPart(const PointerScreen& screen, RECT& part) const {
+  if (!m_window) return false;
   const QRectF on(screen.origin.x, screen.origin.y, screen.size.cx / screen.factor, screen.size.cy / screen.factor);
-  const QRectF part = QRectF(m_window->mapToGlobal(QPointF(0, 0)), QSizeF(m_window->size())) & on;
-  if (part.isEmpty()) return home;
-  const QPointF middle = part.center(), from = GlobalPlace(home);
-  return POINT{home.x + static_cast<LONG>(std::lround((middle.x() - from.x()) * screen.factor)),
-               home.y + static_cast<LONG>(std::lround((middle.y() - from.y()) * screen.factor))};
+  const QRectF layout = QRectF(m_window->mapToGlobal(QPointF(0, 0)), QSizeF(m_window->size())) & on;
+  if (layout.isEmpty()) return false;
+  // The toolkit's global places back to device pixels.
+  auto device = [&screen](double at, LONG origin) {
+    return origin + static_cast<LONG>(std::lround((at - origin) * screen.factor));
+  };
+  part = RECT{device(layout.left(), screen.origin.x), device(layout.top(), screen.origin.y),
+              device(layout.right(), screen.origin.x), device(layout.bottom(), screen.origin.y)};
+  return true;
+}
+
+POINT CKVRInputFeed::WaitingPlace(POINT home, const PointerScreen& screen) const {
+  RECT part{};
+  if (!WindowPart(screen, part)) return home;
+  return POINT{(part.left + part.right) / 2, (part.top + part.bottom) / 2};
+}
+
+void CKVRInputFeed::PrepareEarlyMoves() {
+  // A move the device made at a press that no press event claimed by the
+  // read after (another button under a swapped mapping, a press the
+  // program does not take) is undone.
+  int serial = 0;
+  if (Pointer().PeekPressMove(serial)) {
+    POINT from{}, by{};
+    if (serial == m_seenPressMove && Pointer().TakePressMove(from, by)) Pointer().MoveBy(POINT{-by.x, -by.y});
+    m_seenPressMove = serial;
+  }
+  POINT at{};
+  RECT part{};
+  if (!m_eagerStarts || !m_active || m_relative || !Pointer().Place(at)) {
+    Pointer().DisarmPressMove();
+    return;
+  }
+  const PointerScreen screen = Pointer().ScreenAt(at);
+  if (!WindowPart(screen, part)) return Pointer().DisarmPressMove();
+  const int xButton[] = {1, 3, 2, 8, 9, 10, 11, 12};
+  Pointer().ArmPressMove(xButton[m_eagerButton & 7], part, WaitingPlace(at, screen));
+}
+
+void CKVRInputFeed::SetMotionScale(double scale) {
+  if (scale == m_motionScale) return;
+  // Another scale: the remainder of the last one means nothing in it.
+  m_motionScale = scale;
+  m_deviceMotion[0] = m_deviceMotion[1] = m_layoutMotion[0] = m_layoutMotion[1] = 0;
 }
 
 void CKVRInputFeed::BeginRelativeMotion() {
-  if (m_relative) return;
-  POINT at{};
-  if (!Pointer().Place(at)) return;
+  if (m_relative) {
+    m_pressedRelative = 0;  // the frame goes on with what the press began
+    return;
+  }
+  StartRelativeMotion(false);
+}
+
+void CKVRInputFeed::StartRelativeMotion(bool press, QPointF pressAt) {
+  POINT at{}, by{};
+  const bool moved = press && Pointer().TakePressMove(at, by);
+  if (!moved && !Pointer().Place(at)) return;
   // The way from the last event's place to here is motion of this interval
   // still: relative motion counts from here on.
   const QPointF here = GlobalPlace(at);
@@ -522,13 +613,27 @@ void CKVRInputFeed::BeginRelativeMotion() {
     m_dy += WholePixel(here.y()) - WholePixel(m_last.y());
   }
   const PointerScreen screen = Pointer().ScreenAt(at);
-  if (screen.factor != m_motionScale) {
-    // Another scale: the remainder of the last one means nothing in it.
-    m_motionScale = screen.factor;
-    m_deviceMotion[0] = m_deviceMotion[1] = m_layoutMotion[0] = m_layoutMotion[1] = 0;
-  }
+  SetMotionScale(screen.factor);
   m_relative = true;
+  m_pressedRelative = press ? 1 : 0;
+  m_edgesBeforeRelative = m_edges;
+  m_way = POINT{};
   m_home = at;
+  if (press) {
+    // The press's place, not where the device found the pointer (a little
+    // after it): ordinary motion comes back there at the end.
+    const PointerScreen pressScreen = Pointer().ScreenAt(at);
+    m_home = POINT{pressScreen.origin.x + static_cast<LONG>(std::lround((pressAt.x() - pressScreen.origin.x) *
+                                                                         pressScreen.factor)),
+                   pressScreen.origin.y + static_cast<LONG>(std::lround((pressAt.y() - pressScreen.origin.y) *
+                                                                         pressScreen.factor))};
+    m_way = POINT{at.x - m_home.x, at.y - m_home.y};
+    if (m_window) m_window->setCursor(Qt::BlankCursor);  // now, not a frame later
+  }
+  if (moved) {
+    m_reference = POINT{at.x + by.x, at.y + by.y};
+    return;
+  }
   // The pointer waits in the middle of the window, far from every edge.
   // Moved by the way there: motion meanwhile stays with it and is counted.
   const POINT middle = WaitingPlace(at, screen);
@@ -536,9 +641,20 @@ void CKVRInputFeed::BeginRelativeMotion() {
   m_reference = middle;
 }
 
+void CKVRInputFeed::DropPressedRelativeMotion() {
+  // The pointer goes where the player took it, as if it had never waited.
+  POINT now{};
+  if (!Pointer().Place(now)) now = m_reference;
+  m_home = POINT{m_home.x + m_way.x + now.x - m_reference.x, m_home.y + m_way.y + now.y - m_reference.y};
+  EndRelativeMotion();
+  if (m_window) m_window->unsetCursor();
+}
+
 void CKVRInputFeed::EndRelativeMotion() {
   if (!m_relative) return;
   m_relative = false;
+  m_pressedRelative = 0;
+  m_edgesBeforeRelative = 0;
   // The pointer goes back where relative motion began; ordinary motion
   // counts from there.
   POINT now{};
@@ -581,6 +697,10 @@ void CKVRInput::BeginRelativeMotion() {
 
 void CKVRInput::EndRelativeMotion() {
   if (m_feed) m_feed->EndRelativeMotion();
+}
+
+void CKVRInput::SetRelativeMotionPress(int button, std::function<bool(POINT)> starts) {
+  if (m_feed) m_feed->SetRelativeMotionPress(button, std::move(starts));
 }
 
 POINT CKVRInput::CursorPos() const {

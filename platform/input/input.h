@@ -60,6 +60,7 @@
 // cannot be moved (Wayland) the motion stops at the screen edge.
 //
 // Sections: key codes - mouse state - key mapping - the pointer - CKVRInput
+#include <functional>
 #include <memory>
 
 #include "platform/win_types.h"
@@ -176,6 +177,17 @@ class IPointerDevice {
   // The screen that holds a device pixel. The default asks the toolkit (the
   // first screen when none holds it).
   virtual PointerScreen ScreenAt(POINT device);
+  // A move at a press, made as the press comes, before the program sees
+  // it. Arm: the next press of the X button `button` (3: right) with the
+  // pointer inside `area` moves the pointer by the way from where it is to
+  // `target`; Disarm: no press does. PeekPressMove: whether such a move is
+  // waiting, and its serial (which tells one from the next); TakePressMove:
+  // answers it once, where the pointer was and by how much it moved. The
+  // defaults make none (a pointer without a way to hear presses early).
+  virtual void ArmPressMove(int /*button*/, RECT /*area*/, POINT /*target*/) {}
+  virtual void DisarmPressMove() {}
+  virtual bool PeekPressMove(int& /*serial*/) { return false; }
+  virtual bool TakePressMove(POINT& /*from*/, POINT& /*by*/) { return false; }
 };
 
 // Puts `device` in place of the real pointer while it lives (not owned).
@@ -209,6 +221,17 @@ class CKVRInput {
   // Relative motion from where the pointer is (see the top of the file).
   void BeginRelativeMotion();
   void EndRelativeMotion();
+  // Presses of `button` (1: right) for which `starts` (given the press's
+  // place in the window's layout pixels) says the frame will begin
+  // relative motion begin it as the press comes, so a drag that starts near
+  // a screen edge loses nothing before the frame sees the press. Where it
+  // can, the pointer is moved to the middle of the window by the pointer
+  // device itself at the press (ArmPressMove), else when the press event
+  // comes. The frame's BeginRelativeMotion then goes on with it; when the
+  // read after the one that took the press finds it not begun, it ends, the
+  // pointer where the player took it. Empty `starts`: no press begins it
+  // (the default).
+  void SetRelativeMotionPress(int button, std::function<bool(POINT)> starts);
   // The cursor's position now, in the window's layout pixels (its logical
   // coordinates, rounded down); while relative motion holds the cursor, the
   // place it began at. (0, 0) without a window.

@@ -261,20 +261,23 @@ namespace {
 // The mean brightness of each row of a band of the screen: the table's
 // wood grain runs across, so the view's move up or down shows as a shift
 // of this profile.
-std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height) {
+// With `columns`, the same for each column.
+std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height,
+                               bool columns = false) {
   const std::vector<unsigned> pixels = session.Grab(x, y, width, height);
-  std::vector<double> rows(static_cast<size_t>(height), 0.0);
+  const int lines = columns ? width : height, across = columns ? height : width;
+  std::vector<double> profile(static_cast<size_t>(lines), 0.0);
   if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-    return rows;  // off the screen
-  for (int r = 0; r < height; ++r) {
+    return profile;  // off the screen
+  for (int line = 0; line < lines; ++line) {
     double sum = 0;
-    for (int c = 0; c < width; ++c) {
-      const unsigned p = pixels[static_cast<size_t>(r * width + c)];
+    for (int i = 0; i < across; ++i) {
+      const unsigned p = pixels[static_cast<size_t>(columns ? i * width + line : line * width + i)];
       sum += (p >> 16) + ((p >> 8) & 0xff) + (p & 0xff);
     }
-    rows[static_cast<size_t>(r)] = sum / width;
+    profile[static_cast<size_t>(line)] = sum / across;
   }
-  return rows;
+  return profile;
 }
 
 // The shift (rows) that best lays `after` over `before`.
@@ -385,6 +388,67 @@ TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
     EXPECT_LE(left, std::max(2.0, 0.1 * there))
         << "one move took the view " << there << " rows, twelve left it " << left
         << " rows from where it began";
+    EXPECT_TRUE(game->Running());
+  }
+}
+
+// A right-button drag that starts 2 px from the screen's left, right or
+// bottom edge and goes toward it at a mouse's pace (twelve moves of 5 px
+// 8 ms apart) pans the view as far as the same drag away from the edge:
+// the view comes back where it began. On a small table and on the largest,
+// whose frames are long, in the maximised window on 1280 x 1024.
+TEST_F(GameDesktop_Desktop, AViewDragTowardANearScreenEdgeTakesAllItsMotion) {
+  const struct { int columns, rows; } tables[] = {{4, 3}, {51, 38}};
+  for (const auto& table : tables) {
+    SCOPED_TRACE(::testing::Message() << table.columns << " x " << table.rows);
+    session = std::make_unique<DesktopSession>();
+    ASSERT_TRUE(session->Ok()) << session->Error();
+    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" + std::to_string(table.columns) +
+                 "\nLastPuzzleSizeY=" + std::to_string(table.rows) + "\n");
+    WindowInfo main;
+    auto game = StartGame(&main);
+    ASSERT_NE(main.id, 0u);
+    ASSERT_TRUE(OpenNewPuzzle(main));
+    const int low = main.y + main.height * 3 / 4, middleX = main.x + main.width / 2;
+    const struct {
+      const char* edge;
+      int x, y, dx, dy;
+    } edges[] = {
+        {"left", 2, low, -5, 0},
+        {"right", 1277, low, 5, 0},
+        {"bottom", middleX, 1021, 0, 5},
+    };
+    for (const auto& e : edges) {
+      SCOPED_TRACE(e.edge);
+      const bool columns = e.dx != 0;
+      const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
+      auto settled = [&] {
+        std::vector<double> last;
+        EXPECT_TRUE(testkit::WaitUntilStill(
+            [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2, columns); }, 2000,
+            90000, &last))
+            << "the view kept moving";
+        return last;
+      };
+      auto pan = [&](int x, int y, int dx, int dy) {
+        session->MoveTo(x, y);
+        session->Press(3);
+        for (int i = 0; i < 12; ++i) {
+          session->MoveBy(dx, dy);
+          testkit::KeepRunningFor(8);
+        }
+        session->Release(3);
+      };
+      const std::vector<double> start = settled();
+      pan(e.x, e.y, e.dx, e.dy);
+      const int there = std::abs(ProfileShift(start, settled()));
+      pan(middleX, low, -e.dx, -e.dy);
+      const int left = std::abs(ProfileShift(start, settled()));
+      session->Screenshot(std::string("view-drag-edge-") + e.edge + "-" + std::to_string(table.columns));
+      EXPECT_GT(there, 20);
+      EXPECT_LE(left, std::max(2.0, 0.1 * there))
+          << "toward the edge " << there << " lines, back from the middle left it " << left << " lines off";
+    }
     EXPECT_TRUE(game->Running());
   }
 }

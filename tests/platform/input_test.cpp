@@ -348,6 +348,31 @@ class PlayedPointer : public IPointerDevice {
     ++m_moves;
   }
   PointerScreen ScreenAt(POINT) override { return m_screen; }
+  // A device that hears presses early: an armed press (Press) moves the
+  // pointer to the target before any event says so.
+  void ArmPressMove(int button, RECT area, POINT target) override {
+    m_armed = true, m_armedButton = button, m_area = area, m_target = target;
+  }
+  void DisarmPressMove() override { m_armed = false; }
+  bool PeekPressMove(int& serial) override {
+    serial = m_serial;
+    return m_pressMoved;
+  }
+  bool TakePressMove(POINT& from, POINT& by) override {
+    if (!m_pressMoved) return false;
+    m_pressMoved = false;
+    from = m_from, by = m_by;
+    return true;
+  }
+  // The player presses X button `button` (the device hears it at once).
+  void Press(int button) {
+    if (!m_armed || button != m_armedButton || m_at.x < m_area.left || m_at.x >= m_area.right ||
+        m_at.y < m_area.top || m_at.y >= m_area.bottom)
+      return;
+    m_armed = false, m_pressMoved = true, ++m_serial;
+    m_from = m_at, m_by = POINT{m_target.x - m_at.x, m_target.y - m_at.y};
+    Move(m_by.x, m_by.y);
+  }
   // The player's move, stopped at the screen's edges.
   void Move(LONG dx, LONG dy) {
     m_at.x = std::clamp(m_at.x + dx, m_screen.origin.x, m_screen.origin.x + m_screen.size.cx - 1);
@@ -363,6 +388,10 @@ class PlayedPointer : public IPointerDevice {
   PointerScreen m_screen;
   std::function<void()> between;
   int m_moves = 0;
+  bool m_armed = false, m_pressMoved = false;
+  int m_armedButton = 0, m_serial = 0;
+  RECT m_area{};
+  POINT m_target{}, m_from{}, m_by{};
 };
 }  // namespace
 
@@ -567,6 +596,65 @@ TEST_F(Input_Offscreen, ADragTowardANearEdgeCountsAllItsMotion) {
       Move(QPoint(c.start.x, c.start.y));
       input.Read();
     }
+  }
+}
+
+// A press the program says begins a view drag begins relative motion as
+// it comes, not when the frame reads it: the device moves the pointer to
+// the middle of the window at the press, so a drag from 2 px of the edge
+// that is over before the frame reads the press counts all its motion,
+// after the press; without such a device the press event moves it. When the
+// frame does not go on with it, the read after ends it, the pointer where
+// the player took it; a press move no press event claims is undone.
+TEST_F(Input_Offscreen, APressThatBeginsAViewDragBeginsRelativeMotionAtOnce) {
+  window.setGeometry(0, 0, 1280, 1024);
+  for (const bool early : {true, false}) {
+    SCOPED_TRACE(early ? "the device moves the pointer at the press" : "the press event moves it");
+    PlayedPointer pointer(QPoint(2, 500), PointerScreen{POINT{0, 0}, SIZE{1280, 1024}, 1.0});
+    ScopedPointerDevice played(&pointer);
+    Move(QPoint(2, 500));
+    input.SetRelativeMotionPress(1, [](POINT at) { return at.y >= 100; });
+    input.Read();  // arms the device
+    auto press = [&](QPoint at) {
+      if (early) pointer.Press(3);
+      pointer.Move(-5, 0);  // before the toolkit's press event comes
+      Mouse(QEvent::MouseButtonPress, at, Qt::RightButton);
+    };
+    press(QPoint(2, 500));
+    pointer.Move(-55, 0);
+    input.Read();
+    EXPECT_EQ(input.m_mouseState.lX, early ? -60 : -57);  // without: the move before the event stops at the edge
+    EXPECT_EQ(input.m_buttonPlaces.press[1].motion.x, 0) << "the press comes before the motion";
+    input.BeginRelativeMotion();  // the frame goes on with it
+    input.Read();
+    pointer.Move(-5, 0);
+    input.Read();
+    EXPECT_EQ(input.m_mouseState.lX, -5);
+    input.EndRelativeMotion();
+    EXPECT_EQ(pointer.m_at.x, 2);
+    Mouse(QEvent::MouseButtonRelease, QPoint(2, 500), Qt::RightButton);
+    input.Read();
+
+    // Not gone on with: ended by the read after the one that took the press.
+    press(QPoint(640, 500));
+    pointer.Move(30, 4);
+    input.Read();
+    input.Read();
+    EXPECT_NE(window.cursor().shape(), Qt::BlankCursor) << "the cursor shows again";
+    if (early) {
+      EXPECT_EQ(pointer.m_at.x, 2 + 25);
+      EXPECT_EQ(pointer.m_at.y, 504);
+    }
+    Mouse(QEvent::MouseButtonRelease, QPoint(pointer.m_at.x, pointer.m_at.y), Qt::RightButton);
+    // A press move no press event claims (the toolkit saw another button).
+    input.Read();
+    const POINT before = pointer.m_at;
+    if (early) pointer.Press(3);
+    input.Read();
+    input.Read();
+    EXPECT_EQ(pointer.m_at.x, before.x);
+    EXPECT_EQ(pointer.m_at.y, before.y);
+    input.SetRelativeMotionPress(1, nullptr);
   }
 }
 

@@ -1,0 +1,125 @@
+#include "platform/input/press_watcher.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+// Xlib last: its names are C's.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+struct PressWatcher::State {
+  Display* display = nullptr;
+  int opcode = 0;
+  int wake[2] = {-1, -1};
+  std::thread thread;
+  mutable std::mutex mutex;  // guards what follows
+  bool armed = false;
+  int button = 0;
+  RECT area{};
+  POINT target{};
+  bool moved = false;
+  int serial = 0;
+  POINT from{}, by{};
+
+  void Run();
+  void OnPress(int pressed);
+};
+
+PressWatcher::PressWatcher(const char* displayName) : m_state(std::make_unique<State>()) {
+  State& s = *m_state;
+  s.display = XOpenDisplay(displayName);
+  if (!s.display) return;
+  int event = 0, error = 0, major = 2, minor = 0;
+  if (!XQueryExtension(s.display, "XInputExtension", &s.opcode, &event, &error) ||
+      XIQueryVersion(s.display, &major, &minor) != Success || ::pipe(s.wake) != 0) {
+    XCloseDisplay(s.display);
+    s.display = nullptr;
+    return;
+  }
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawButtonPress);
+  XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+  XISelectEvents(s.display, DefaultRootWindow(s.display), &mask, 1);
+  XFlush(s.display);
+  s.thread = std::thread([&s] { s.Run(); });
+}
+
+PressWatcher::~PressWatcher() {
+  State& s = *m_state;
+  if (s.thread.joinable()) {
+    const char stop = 0;
+    (void)!::write(s.wake[1], &stop, 1);
+    s.thread.join();
+  }
+  for (int fd : s.wake)
+    if (fd >= 0) ::close(fd);
+  if (s.display) XCloseDisplay(s.display);
+}
+
+bool PressWatcher::Running() const { return m_state->thread.joinable(); }
+
+void PressWatcher::Arm(int button, RECT area, POINT target) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->armed = true;
+  m_state->button = button;
+  m_state->area = area;
+  m_state->target = target;
+}
+
+void PressWatcher::Disarm() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->armed = false;
+}
+
+bool PressWatcher::PeekMove(int& serial) const {
+  std::lock_guard lock(m_state->mutex);
+  serial = m_state->serial;
+  return m_state->moved;
+}
+
+bool PressWatcher::TakeMove(POINT& from, POINT& by) {
+  std::lock_guard lock(m_state->mutex);
+  if (!m_state->moved) return false;
+  m_state->moved = false;
+  from = m_state->from;
+  by = m_state->by;
+  return true;
+}
+
+void PressWatcher::State::Run() {
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
+  for (;;) {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      XGenericEventCookie* cookie = &event.xcookie;
+      if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
+        continue;
+      if (cookie->evtype == XI_RawButtonPress) OnPress(static_cast<const XIRawEvent*>(cookie->data)->detail);
+      XFreeEventData(display, cookie);
+    }
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (fds[1].revents) return;
+  }
+}
+
+void PressWatcher::State::OnPress(int pressed) {
+  std::lock_guard lock(mutex);
+  if (!armed || pressed != button) return;
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned keys = 0;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &keys)) return;
+  if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+  armed = false;
+  from = POINT{x, y};
+  by = POINT{target.x - x, target.y - y};
+  XWarpPointer(display, None, None, 0, 0, 0, 0, static_cast<int>(by.x), static_cast<int>(by.y));
+  XFlush(display);
+  moved = true;
+  ++serial;
+}
