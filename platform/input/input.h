@@ -55,7 +55,8 @@
 // nothing. The motion between the last event and the begin counts too, in
 // the toolkit's own global coordinates (each screen's top-left is the same
 // in device and layout pixels; see PointerScreen). Presses and releases of
-// a read's interval in this mode come after all of its motion. This needs a
+// a read's interval since the begin come after all of its motion. A press
+// may begin it as it comes (SetRelativeMotionPress). This needs a
 // system that lets programs move the pointer (X11, also Xvfb); where it
 // cannot be moved (Wayland) the motion stops at the screen edge.
 //
