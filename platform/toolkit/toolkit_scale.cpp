@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -147,18 +148,31 @@ int DesktopDpiOf(std::string_view resources) {
   return dpi;
 }
 
+PixelSize PrimaryMonitorRoom(const std::vector<ScreenMonitor>& monitors, PixelRect workArea) {
+  const PixelSize whole{workArea.width, workArea.height};
+  if (monitors.empty()) return whole;
+  const auto primary = std::find_if(monitors.begin(), monitors.end(),
+                                    [](const ScreenMonitor& monitor) { return monitor.primary; });
+  const PixelRect box = primary != monitors.end() ? primary->box : monitors.front().box;
+  const int left = std::max(box.x, workArea.x), top = std::max(box.y, workArea.y);
+  const int right = std::min(box.x + box.width, workArea.x + workArea.width);
+  const int bottom = std::min(box.y + box.height, workArea.y + workArea.height);
+  if (right <= left || bottom <= top) return whole;
+  return {right - left, bottom - top};
+}
+
 namespace {
 struct ScreenFacts {
-  PixelSize workArea;  // device pixels
+  PixelSize workArea;  // of the primary monitor, device pixels
   int desktopDpi = 0;  // Xft.dpi; 0 when unset
 };
 
 // The screen less what the window manager keeps for panels (the first
 // desktop's _NET_WORKAREA, the same on every desktop under the usual
 // managers), as the toolkit's available area.
-PixelSize WorkArea(Display* display) {
+PixelRect DesktopWorkArea(Display* display) {
   const int screen = DefaultScreen(display);
-  PixelSize area{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+  PixelRect area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
   const Atom workArea = XInternAtom(display, "_NET_WORKAREA", True);
   if (workArea == None) return area;
   Atom type = None;
@@ -169,11 +183,29 @@ PixelSize WorkArea(Display* display) {
                                         XA_CARDINAL, &type, &format, &count, &after, &data);
   if (status == Success && type == XA_CARDINAL && format == 32 && count == 4) {
     const auto* box = reinterpret_cast<const long*>(data);  // x, y, width, height
-    area.width = int(std::clamp(box[2], 1L, long(area.width)));
-    area.height = int(std::clamp(box[3], 1L, long(area.height)));
+    area.x = int(std::clamp(box[0], 0L, long(area.width - 1)));
+    area.y = int(std::clamp(box[1], 0L, long(area.height - 1)));
+    area.width = int(std::clamp(box[2], 1L, long(area.width - area.x)));
+    area.height = int(std::clamp(box[3], 1L, long(area.height - area.y)));
   }
   if (data) XFree(data);
   return area;
+}
+
+// The monitors RandR lists for the screen (the toolkit makes a screen of
+// each); none without the extension's version 1.5.
+std::vector<ScreenMonitor> Monitors(Display* display) {
+  std::vector<ScreenMonitor> monitors;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+      major * 100 + minor < 105)
+    return monitors;
+  int count = 0;
+  XRRMonitorInfo* list = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  for (int i = 0; list && i < count; ++i)
+    monitors.push_back({{list[i].x, list[i].y, list[i].width, list[i].height}, list[i].primary != 0});
+  if (list) XRRFreeMonitors(list);
+  return monitors;
 }
 
 // Whether the toolkit will run on the X server of DISPLAY.
@@ -188,7 +220,8 @@ std::optional<ScreenFacts> AskXServer() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::nullopt;
   const char* resources = XResourceManagerString(display);
-  const ScreenFacts facts{WorkArea(display), DesktopDpiOf(resources ? resources : "")};
+  const ScreenFacts facts{PrimaryMonitorRoom(Monitors(display), DesktopWorkArea(display)),
+                          DesktopDpiOf(resources ? resources : "")};
   XCloseDisplay(display);
   return facts;
 }

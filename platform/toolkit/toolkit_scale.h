@@ -33,11 +33,12 @@
 // QT_SCREEN_SCALE_FACTORS for the first screen replaces it; QT_SCALE_FACTOR
 // multiplies it (the value set there may be below kMinToolkitScale: at
 // Xft.dpi 10000 it is about 0.016). The first screen is the primary one,
-// where both programs open their windows. Two things only the toolkit
-// sees are left out: the names of the screens (a factor given as
-// "DP-1=2" is not matched) and the monitors inside the X screen (on a
-// desktop of several monitors the X screen spans them all, and the check
-// holds the factor to that).
+// where both programs open their windows: on a desktop of several
+// monitors inside one X screen (RandR's monitors) it is the primary
+// monitor, or the first where none is, and the room the check measures is
+// that monitor's part of the work area, not the X screen that spans them
+// all. One thing only the toolkit sees is left out: the names of the
+// screens (a factor given as "DP-1=2" is not matched).
 //
 // The rules written out are those of Qt 6.4 (6.4.2, as Debian 12 ships it),
 // the toolkit the programs are built and run with. The desktop test
@@ -49,6 +50,7 @@
 // Sections: toolkit scale - fitting the screen
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 // ---- toolkit scale -------------------------------------------------------------------------------
 inline constexpr double kMinToolkitScale = 0.5;
@@ -79,8 +81,30 @@ struct PixelSize {
 // (borders and title bar), in device pixels.
 inline constexpr PixelSize kWindowFrameRoom{16, 48};
 
+// A rectangle on the X screen, in device pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A monitor of the X screen, as RandR lists it (one for each output in
+// use, or as `xrandr --setmonitor` made them).
+struct ScreenMonitor {
+  PixelRect box;
+  bool primary = false;
+};
+
+// The room of the screen the toolkit makes its primary one, in device
+// pixels: the primary monitor (the first one listed where none is) within
+// the desktop's work area (_NET_WORKAREA, which spans every monitor); the
+// work area as a whole where there is no monitor (no RandR) or the monitor
+// lies outside it.
+PixelSize PrimaryMonitorRoom(const std::vector<ScreenMonitor>& monitors, PixelRect workArea);
+
 // What the toolkit takes its factor for the primary screen from: the
-// screen's work area in device pixels, the desktop's dpi (Xft.dpi; 0 when
+// primary monitor's room (PrimaryMonitorRoom) in device pixels, the desktop's dpi (Xft.dpi; 0 when
 // unset) and the environment's settings (empty when unset).
 struct ToolkitScaleSources {
   PixelSize screen;

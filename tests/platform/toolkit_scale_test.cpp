@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/toolkit/toolkit_scale.h"
 
@@ -152,6 +153,33 @@ TEST(ToolkitScale, AFactorTooLargeForTheScreenIsLoweredToTheLargestThatFits) {
       EXPECT_LE(kSmallest.width * kept + kWindowFrameRoom.width, c.screen.width);
       EXPECT_LE(kSmallest.height * kept + kWindowFrameRoom.height, c.screen.height);
     }
+  }
+}
+
+// The room the check measures is the monitor the toolkit opens its windows
+// on (the primary one, else the first), as far as the work area reaches.
+TEST(ToolkitScale, TheRoomIsThePrimaryMonitorsPartOfTheWorkArea) {
+  struct Case {
+    const char* name;
+    std::vector<ScreenMonitor> monitors;
+    PixelRect workArea;
+    PixelSize room;
+  };
+  const ScreenMonitor wide{{0, 0, 1920, 1200}, false}, small{{1920, 0, 1280, 1024}, false};
+  const ScreenMonitor smallPrimary{small.box, true};
+  const ScreenMonitor whole{{0, 0, 3200, 1200}, false};  // the X screen's own monitor, listed last
+  const Case cases[] = {
+      {"no RandR: the work area", {}, {0, 0, 1280, 1024}, {1280, 1024}},
+      {"no primary: the first", {wide, small, whole}, {0, 0, 3200, 1200}, {1920, 1200}},
+      {"no primary, small first", {small, wide, whole}, {0, 0, 3200, 1200}, {1280, 1024}},
+      {"the primary", {wide, smallPrimary, whole}, {0, 0, 3200, 1200}, {1280, 1024}},
+      {"a panel above and right", {wide, smallPrimary}, {0, 30, 3150, 1170}, {1230, 994}},
+      {"a monitor off the work area", {{{4000, 0, 800, 600}, true}}, {0, 0, 3200, 1200}, {3200, 1200}},
+  };
+  for (const Case& c : cases) {
+    const PixelSize room = PrimaryMonitorRoom(c.monitors, c.workArea);
+    EXPECT_EQ(room.width, c.room.width) << c.name;
+    EXPECT_EQ(room.height, c.room.height) << c.name;
   }
 }
 
