@@ -1,6 +1,7 @@
 #include "game/dialogs/game_dialog.h"
 
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include "game/dialog_services.h"
 #include "platform/picture_scale.h"
+#include "platform/toolkit/window_fit.h"
 #include "resources/strings.h"
 #include "support/string_table.h"
 #include "support/support.h"
@@ -25,7 +27,27 @@ QRect CGameDialog::Units(int x, int y, int width, int height) const {
   return UnitsToPixels(m_unit, x, y, width, height);
 }
 
-void CGameDialog::SetFixedUnits(int width, int height) { setFixedSize(Units(0, 0, width, height).size()); }
+void CGameDialog::SetFixedUnits(int width, int height) {
+  FitUnits(width, height);
+  setFixedSize(Units(0, 0, width, height).size());
+}
+
+void CGameDialog::FitUnits(int width, int height) {
+  constexpr double kStep = 0.25;  // points
+  const PixelSize room = RoomForWindowOver(parentWidget());
+  const auto fits = [&] {
+    const QSize size = Units(0, 0, width, height).size();
+    return size.width() <= room.width && size.height() <= room.height;
+  };
+  if (room.width <= 0 || room.height <= 0 || fits()) return;
+  QFont smaller = font();
+  if (smaller.pointSizeF() <= 0) smaller.setPointSizeF(QFontInfo(smaller).pointSizeF());  // a pixel size
+  while (!fits() && smaller.pointSizeF() - kStep >= kLeastFontPoints) {
+    smaller.setPointSizeF(smaller.pointSizeF() - kStep);
+    setFont(smaller);
+    m_unit = DialogUnitOf(font());
+  }
+}
 
 void CGameDialog::OnHelp() {
   if (m_helpTopic != 0) ShowHelp(m_helpTopic);

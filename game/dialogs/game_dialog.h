@@ -51,8 +51,17 @@ class CGameDialog : public QDialog {
   }
   // Dialog units to pixels.
   QRect Units(int x, int y, int width, int height) const;
-  // Fixed client size in dialog units (not resizable).
+  // Fixed client size in dialog units (not resizable), after FitUnits.
   void SetFixedUnits(int width, int height);
+  // Where width x height dialog units and a frame would not fit the work
+  // area of the screen the dialog opens on (RoomForWindowOver: a small
+  // screen, a large scale factor), makes the dialog's font smaller, down
+  // to kLeastFontPoints at most, so that the dialog and every control in
+  // it, all in dialog units of the font, fit. Call it before any control
+  // is made.
+  void FitUnits(int width, int height);
+  // The least font size (points) FitUnits makes a font to fit.
+  static constexpr double kLeastFontPoints = 6.0;
 
  protected:
   // Shows the dialog's help topic.

@@ -42,6 +42,7 @@ CSelectImageDialog::~CSelectImageDialog() = default;
 
 void CSelectImageDialog::BuildControls() {
   setWindowTitle(DialogText(IDS_PICK_TITLE));
+  FitUnits(403, 283);
   resize(Units(0, 0, 403, 283).size());
   AddBoldGroup(this, kPickListGroup, DialogText(IDS_PICK_IMAGE_LIST), Units(7, 7, 200, 214));
   m_list = Place(this, new QListWidget, kPickList, Units(14, 20, 186, 194));

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/data_file.h"
 #include "platform/toolkit/shell.h"
+#include "platform/toolkit/window_fit.h"
 #include "support/string_table.h"
 #include "support/support.h"
 
@@ -43,10 +43,11 @@ std::string SampleNameOf(const std::string& picture) {
 }
 
 // Sizes the detail view's size, type and date columns to their texts and
-// headings as the folder's entries arrive, and widens the dialog, up to its
-// screen's width, until they show whole; the name column takes what is
-// left, no less than the width it had. A native dialog (no view of ours)
-// stays as it is.
+// headings as the folder's entries arrive, and widens the dialog until they
+// show whole, as far as its screen's work area holds it with its frame,
+// moved left where it would run past the right edge; the name column takes
+// what is left, no less than the width it had. A native dialog (no view of
+// ours) stays as it is.
 void FitColumns(QFileDialog& dialog) {
   auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
   if (!view) return;
@@ -60,10 +61,7 @@ void FitColumns(QFileDialog& dialog) {
     for (int i = 1; i < header->count(); ++i)
       if (!header->isSectionHidden(i)) needed += header->sectionSize(i);
     const int missing = needed - view->viewport()->width();
-    if (missing <= 0) return;
-    const QScreen* screen = dialog.screen();
-    const int widest = screen ? screen->availableGeometry().width() : dialog.width() + missing;
-    dialog.resize(std::min(dialog.width() + missing, widest), dialog.height());
+    if (missing > 0) KeepInWorkArea(dialog, dialog.width() + missing);
   };
   QObject::connect(header, &QHeaderView::sectionResized, &dialog, widen, Qt::QueuedConnection);
 }

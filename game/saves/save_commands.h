@@ -36,7 +36,8 @@ class IFileChooser {
 
 // Qt's file dialogs over a parent window (set once the window exists); the
 // size, type and date columns of their detail view show whole (the dialog
-// widens to its screen's width at most).
+// widens as far as its screen's work area holds it, frame included, and
+// stays inside it).
 class QtFileChooser : public IFileChooser {
  public:
   void SetParent(QWidget* parent) { m_parent = parent; }

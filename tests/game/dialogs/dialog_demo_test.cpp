@@ -1,15 +1,19 @@
 // Pictures of every dialog for a person to judge, in English and French,
 // made from the build's own installation (sample pictures, tables,
 // tutorials), and of the three that preview a picture with one that cannot
-// be read: <build>/demo/dialogs/<name>-<language>.png. No text may be
-// wider than its control, and the French ones must show no English text.
+// be read: <build>/demo/dialogs/<name>-<language>.png. Every dialog and a
+// window manager's frame fit the screen (CTest runs them again on screens
+// of other sizes and factors), no text may be wider than its control, and
+// the French ones must show no English text.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTreeWidget>
 #include <memory>
 #include <set>
@@ -23,6 +27,7 @@
 #include "game/dialogs/options_dialog.h"
 #include "game/dialogs/select_image_dialog.h"
 #include "game/dialogs/tutorial_dialog.h"
+#include "platform/toolkit/toolkit_scale.h"
 #include "profile_values.h"
 #include "support/support.h"
 #include "text_fit.h"
@@ -71,18 +76,35 @@ class DialogDemo_Offscreen : public ::testing::TestWithParam<const char*> {
     SetBuiltInStrings(nullptr);
   }
 
-  // Saves the picture, checks that every text fits its control and, in
-  // French, that no English text shows.
+  // Saves the picture, checks that the dialog and a frame fit the screen,
+  // that every control lies inside it and every text fits its control and,
+  // in French, that no English text shows.
   void Take(QWidget& dialog, const QString& name) {
     dialog.show();
     QCoreApplication::processEvents();
-    const std::string file = name.toStdString() + "-" + GetParam();
+    const std::string file = name.toStdString() + "-" + GetParam() + ScreenName();
     EXPECT_TRUE(testkit::SaveDemoPicture(dialog.grab().toImage(), "dialogs", file)) << file;
+    const QRect room = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.width() + kWindowFrameRoom.width, room.width()) << file;
+    EXPECT_LE(dialog.height() + kWindowFrameRoom.height, room.height()) << file;
+    for (const QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (control->isVisibleTo(&dialog) && !dialog.rect().contains(control->geometry()))
+        ADD_FAILURE() << file << ": " << control->metaObject()->className() << " "
+                      << control->objectName().toStdString() << " lies outside the dialog";
     for (const std::string& cut : testkit::CutTexts(&dialog))
       ADD_FAILURE() << name.toStdString() << ": " << cut;
     if (std::string(GetParam()) != "french") return;
     for (const QString& text : Texts(&dialog))
       EXPECT_EQ(EnglishOnly().count(text), 0u) << name.toStdString() << ": " << text.toStdString();
+  }
+  // The screen's size and factor where it is not the offscreen one of
+  // 800 x 800 at factor 1 ("-1280x1024-x1.685"), from the screen's name in
+  // CTest's configuration file ("Screen1280x1024").
+  static std::string ScreenName() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen->name().startsWith("Screen")) return "";
+    return "-" + screen->name().mid(6).toStdString() + "-x" +
+           QString::number(screen->devicePixelRatio()).toStdString();
   }
   // The English texts that have another French text.
   static const std::set<QString>& EnglishOnly() {
