@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
+
+#include "platform/toolkit/window_fit.h"
 
 namespace {
 
@@ -25,6 +28,26 @@ class QtShell : public IShell {
   }
 };
 
+// A message box that keeps its whole size at a fractional scale factor:
+// it sizes itself when it shows and again at each new layout, and each time
+// its size is made one that the window manager keeps (WholeStepLength), so
+// that the bottom of its last line is not cut.
+class WholeMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+      const double factor = devicePixelRatioF();
+      const QSize whole(WholeStepLength(minimumWidth(), factor), WholeStepLength(minimumHeight(), factor));
+      if (whole != minimumSize()) setFixedSize(whole);
+    }
+    return handled;
+  }
+};
+
 QMessageBox::Icon IconOf(unsigned flags) {
   switch (flags & 0xF0u) {
     case MB_ICONERROR: return QMessageBox::Critical;
@@ -37,8 +60,8 @@ QMessageBox::Icon IconOf(unsigned flags) {
 
 int QtShell::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   if (!qApp) return IDCANCEL;
-  QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::NoButton, QApplication::activeWindow());
+  WholeMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
+                      QMessageBox::NoButton, QApplication::activeWindow());
   switch (flags & 0xFu) {
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MB_YESNOCANCEL:

@@ -4,7 +4,10 @@
 //
 // Everything goes through the current IShell, so tests can put a
 // RecordingShell in place and see what would have been shown or opened.
-// The default is the Qt shell (QMessageBox, QDesktopServices).
+// The default is the Qt shell (QMessageBox, QDesktopServices); its message
+// boxes keep their whole size at fractional scale factors, where a window
+// manager would otherwise cut the bottom of their last line
+// (WholeStepLength, platform/toolkit/window_fit.h).
 #include <string>
 #include <vector>
 

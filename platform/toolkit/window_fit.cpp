@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 // Sections: the rule - on a window
 
@@ -27,6 +28,17 @@ PixelRect FittedWindow(PixelRect client, FrameMargins frame, PixelRect area) {
   client.x = FittedStart(client.x, client.width, frame.left, frame.right, area.x, area.x + area.width);
   client.y = FittedStart(client.y, client.height, frame.top, frame.bottom, area.y, area.y + area.height);
   return client;
+}
+
+int WholeStepLength(int wanted, double factor) {
+  if (!(factor > 0.0) || wanted < 1) return wanted;
+  const long step = std::max(1L, std::lround(factor));
+  for (int length = wanted; length < wanted + 64; ++length) {
+    // What a manager keeping to the steps leaves of it.
+    const long kept = std::lround(length * factor) / step * step;
+    if (std::lround(double(kept) / factor) >= wanted) return length;
+  }
+  return wanted;  // no such length near (a factor beyond reason): as it was
 }
 
 // ---- on a window ---------------------------------------------------------------------------------

@@ -34,6 +34,18 @@ struct FrameMargins {
 // the same pixels.
 PixelRect FittedWindow(PixelRect client, FrameMargins frame, PixelRect area);
 
+// The length (layout pixels) to give a window of fixed size so that it
+// keeps at least `wanted` at the scale factor `factor`. The toolkit rounds
+// a window's length to device pixels and asks the window manager to size
+// it in steps of a layout pixel rounded to device pixels (2 at 1.5 and at
+// 1.685); a manager that keeps to the steps lowers a length between two
+// steps, and the toolkit takes that back as a layout pixel less (a box of
+// 86 at 1.5: 129 device pixels, kept as 128, back as 85), which cuts the
+// bottom of its last line of text. The length answered is the least from
+// `wanted` up that comes back as no less than `wanted` also when lowered to
+// a whole number of steps.
+int WholeStepLength(int wanted, double factor);
+
 // ---- on a window ---------------------------------------------------------------------------------
 // Gives a top-level window `width` x `height` (0: the width or height it
 // has) and moves it so that, with its frame, it lies inside the available

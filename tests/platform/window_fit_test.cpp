@@ -96,4 +96,30 @@ TEST(WindowFit, AWindowMovesNoFurtherThanTheEdgeItRanPast) {
   }
 }
 
+// A box of fixed size at a fractional factor: the window manager sizes it
+// in steps of a layout pixel rounded to device pixels and lowers a length
+// between two steps; the length asked for is one it keeps, so the box
+// comes back no smaller than it needs (a message box of 86 at 1.5 came
+// back as 85 and cut the descenders of its last line).
+TEST(WindowFit, AFixedSizeIsOneTheWindowManagerKeepsAtEveryFactor) {
+  struct Known {
+    int wanted;
+    double factor;
+    int asked;
+  };
+  const Known known[] = {{86, 1.5, 87},  {426, 1.5, 427}, {86, 1.685, 87}, {380, 1.685, 380},
+                         {86, 1.25, 86}, {86, 2.0, 86},   {86, 1.0, 86}};
+  for (const Known& k : known)
+    EXPECT_EQ(WholeStepLength(k.wanted, k.factor), k.asked) << k.wanted << " at " << k.factor;
+  for (const double factor : {0.5, 0.8, 1.0, 1.25, 1.289, 1.5, 1.685, 1.75, 2.0, 2.5, 2.961, 3.0})
+    for (int wanted = 1; wanted <= 2000; ++wanted) {
+      const int asked = WholeStepLength(wanted, factor);
+      const long step = std::max(1L, std::lround(factor));
+      const long device = std::lround(asked * factor);
+      const long kept = device / step * step;  // what a manager keeping to the steps leaves
+      ASSERT_GE(std::lround(kept / factor), wanted) << wanted << " at " << factor << ": " << asked;
+      ASSERT_LE(asked - wanted, 2) << wanted << " at " << factor;
+    }
+}
+
 }  // namespace
