@@ -45,7 +45,7 @@ void CGameDialog::FitUnits(int width, int height) {
   while (!fits() && smaller.pointSizeF() - kStep >= kLeastFontPoints) {
     smaller.setPointSizeF(smaller.pointSizeF() - kStep);
     setFont(smaller);
-    m_unit = DialogUnitOf(font());
+    TakeUnitsFromFont();
   }
 }
 

@@ -68,6 +68,10 @@ class CGameDialog : public QDialog {
   virtual void OnHelp();
   void keyPressEvent(QKeyEvent* event) override;
 
+  // Dialog units again from the font it has now: a page made a child of
+  // its dialog takes the dialog's font, made smaller there to fit.
+  void TakeUnitsFromFont() { m_unit = DialogUnitOf(font()); }
+
   // The Help button (id 1001) at rect, connected to OnHelp.
   QPushButton* AddHelpButton(const QRect& rect);
 

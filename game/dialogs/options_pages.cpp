@@ -20,6 +20,7 @@
 // ---- page base ---------------------------------------------------------------------
 CPrefPageBaseDialog::CPrefPageBaseDialog(QWidget* parent) : CGameDialog(0, parent) {
   setWindowFlags(Qt::Widget);
+  TakeUnitsFromFont();
   hide();
 }
 

@@ -113,7 +113,14 @@ Button* WithTextBeside(Button* button, const QString& text, const QRect& rect) {
 // The text broken into lines that leave the mark its room.
 template <class Button>
 Button* WithTextInside(Button* button, const QString& text) {
-  button->setText(WrapText(text, button->font(), button->width() - MarkRoom(button)));
+  // The style can measure a text of several lines some pixels wider than
+  // the font does (a smaller font, a fractional factor): the lines are
+  // made narrower until the style's measure fits.
+  const int room = button->width() - MarkRoom(button);
+  for (int narrower = 0; narrower < room / 4; narrower += 2) {
+    button->setText(WrapText(text, button->font(), room - narrower));
+    if (button->sizeHint().width() <= button->width()) break;
+  }
   return button;
 }
 
