@@ -66,10 +66,11 @@ void FitColumns(QFileDialog& dialog) {
   QObject::connect(header, &QHeaderView::sectionResized, &dialog, widen, Qt::QueuedConnection);
 }
 
-// Runs the dialog with its columns fitted: the chosen path, "" when
-// cancelled.
+// Runs the dialog with its columns fitted, inside the work area of its
+// parent's screen: the chosen path, "" when cancelled.
 std::string ChosenFile(QFileDialog& dialog) {
   FitColumns(dialog);
+  KeepInWorkArea(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
   return dialog.selectedFiles().front().toStdString();
 }

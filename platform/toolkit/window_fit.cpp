@@ -60,30 +60,44 @@ FrameMargins EstimatedFrame() {
   return {side, kWindowFrameRoom.height - side, side, side};
 }
 
-// The frame round `window`: its own, its parent window's, or the estimate.
-FrameMargins FrameOf(const QWidget& window) {
-  if (const FrameMargins own = MarginsOf(window); HasFrame(own)) return own;
-  if (const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr)
-    if (const FrameMargins theirs = MarginsOf(*parent); HasFrame(theirs)) return theirs;
-  return EstimatedFrame();
+// The frame expected round a window over `parent` (null: none) that has
+// none yet: side by side the larger of the parent's and the estimate (a
+// maximised parent has no side borders, a dialog has).
+FrameMargins ExpectedFrame(const QWidget* parent) {
+  FrameMargins frame = EstimatedFrame();
+  if (!parent) return frame;
+  const FrameMargins theirs = MarginsOf(*parent);
+  return {std::max(frame.left, theirs.left), std::max(frame.top, theirs.top),
+          std::max(frame.right, theirs.right), std::max(frame.bottom, theirs.bottom)};
+}
+
+// The window `window` opens over, if any.
+const QWidget* ParentWindow(const QWidget& window) {
+  return window.parentWidget() ? window.parentWidget()->window() : nullptr;
 }
 }  // namespace
 
 void KeepInWorkArea(QWidget& window, int width, int height) {
-  const QScreen* screen = window.screen();
-  if (!screen || !window.isWindow()) return;
+  if (!window.isWindow()) return;
+  // Not shown yet, it is placed here, centred over its parent: the toolkit
+  // would keep it on the screen with its parent's frame for the frame it
+  // will have, which a maximised parent's leaves a pixel short.
+  const bool shown = window.isVisible();
+  const QWidget* parent = ParentWindow(window);
+  const QScreen* screen = !shown && parent ? parent->screen() : window.screen();
+  if (!screen) return;
   const QRect available = screen->availableGeometry();
-  const QRect now = window.geometry();
-  const PixelRect wanted{now.x(), now.y(), width > 0 ? width : now.width(),
-                         height > 0 ? height : now.height()};
-  const PixelRect fitted = FittedWindow(
-      wanted, FrameOf(window), {available.x(), available.y(), available.width(), available.height()});
+  QRect wanted(window.geometry().topLeft(),
+               QSize(width > 0 ? width : window.width(), height > 0 ? height : window.height()));
+  if (!shown) wanted.moveCenter((parent ? parent->geometry() : available).center());
+  const FrameMargins own = MarginsOf(window);
+  const PixelRect fitted =
+      FittedWindow({wanted.x(), wanted.y(), wanted.width(), wanted.height()},
+                   shown && HasFrame(own) ? own : ExpectedFrame(parent),
+                   {available.x(), available.y(), available.width(), available.height()});
   const QRect placed(fitted.x, fitted.y, std::max(fitted.width, window.minimumWidth()),
                      std::max(fitted.height, window.minimumHeight()));
-  if (!window.isVisible())
-    window.resize(placed.size());  // moving it would keep the toolkit from placing it
-  else if (placed != now)
-    window.setGeometry(placed);  // the client's place: the frame goes round it
+  if (placed != window.geometry()) window.setGeometry(placed);  // the client's place: the frame goes round it
 }
 
 PixelSize RoomForWindowOver(const QWidget* parent) {
@@ -91,11 +105,6 @@ PixelSize RoomForWindowOver(const QWidget* parent) {
   const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return {};
   const QRect available = screen->availableGeometry();
-  FrameMargins frame = EstimatedFrame();
-  if (window) {
-    const FrameMargins theirs = MarginsOf(*window);
-    frame = {std::max(frame.left, theirs.left), std::max(frame.top, theirs.top),
-             std::max(frame.right, theirs.right), std::max(frame.bottom, theirs.bottom)};
-  }
+  const FrameMargins frame = ExpectedFrame(window);
   return {available.width() - frame.left - frame.right, available.height() - frame.top - frame.bottom};
 }

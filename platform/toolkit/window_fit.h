@@ -51,14 +51,16 @@ int WholeStepLength(int wanted, double factor);
 // has) and moves it so that, with its frame, it lies inside the available
 // geometry of the screen it is on; it is made smaller where it would be
 // larger (not below its minimum size: a fixed-size window is only moved).
-// A window not shown yet is only sized: the toolkit places it when it
-// shows. The frame is the window's own once the window manager has put it
-// round; before that, its parent's; without either, kWindowFrameRoom
-// split as a manager does (the title bar above, the rest round the sides).
+// A window not shown yet is placed centred over its parent window (or its
+// screen), on the parent's screen, and the toolkit then leaves it there.
+// The frame is the window's own once the window manager has put it round;
+// before that, side by side the larger of its parent's and
+// kWindowFrameRoom split as a manager does (the title bar above, the rest
+// round the sides).
 void KeepInWorkArea(QWidget& window, int width = 0, int height = 0);
 
 // The largest client size (layout pixels) a window opened over `parent`
 // (null: on the primary screen) can have with its frame inside the work
-// area of the screen it opens on (the parent's). The frame is taken as the
-// larger, side by side, of the parent's and kWindowFrameRoom's split.
+// area of the screen it opens on (the parent's), the frame expected as
+// KeepInWorkArea expects it.
 PixelSize RoomForWindowOver(const QWidget* parent);
