@@ -6,14 +6,17 @@
 // that opens at the first start, Options, Create new puzzle, Change
 // Environment, the load dialog, the save dialog after a load that was
 // cancelled, and the load dialog again after a save (its columns widen it
-// once the saved game is listed).
+// once the saved game is listed); the screen saver's settings and picture
+// folders; and a message box at fractional factors.
 #include <gtest/gtest.h>
 
 // Xlib after the standard library: it defines macros with common names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,8 +75,10 @@ bool MakeMonitors(const std::string& display, const std::vector<Area>& monitors)
 
 class Placement {
  public:
-  Placement(DesktopSession& session, Program& game, Area monitor, std::string desk)
-      : m_session(session), m_game(game), m_monitor(monitor), m_desk(std::move(desk)) {}
+  // `monitors`: the desktop's monitors; a window is checked against the
+  // one it opens on (where its middle is).
+  Placement(DesktopSession& session, Program& game, std::vector<Area> monitors, std::string desk)
+      : m_session(session), m_game(game), m_monitors(std::move(monitors)), m_desk(std::move(desk)) {}
 
   // The game's window named `title` once it is active (the main window:
   // maximised) and its place and size have settled (a file dialog widens as
@@ -102,12 +107,15 @@ class Placement {
     for (char& c : shot)
       if (c == ' ') c = '-';
     m_session.Screenshot("placement-" + m_desk + "-" + shot);
-    EXPECT_TRUE(framed.x >= m_monitor.x && framed.y >= m_monitor.y &&
-                framed.x + framed.width <= m_monitor.x + m_monitor.width &&
-                framed.y + framed.height <= m_monitor.y + m_monitor.height)
+    Area monitor = m_monitors.front();
+    for (const Area& m : m_monitors)
+      if (m.x <= framed.x + framed.width / 2 && framed.x + framed.width / 2 < m.x + m.width) monitor = m;
+    EXPECT_TRUE(framed.x >= monitor.x && framed.y >= monitor.y &&
+                framed.x + framed.width <= monitor.x + monitor.width &&
+                framed.y + framed.height <= monitor.y + monitor.height)
         << title << " with its frame at " << framed.x << "," << framed.y << " " << framed.width << "x"
-        << framed.height << ", the monitor " << m_monitor.x << "," << m_monitor.y << " " << m_monitor.width
-        << "x" << m_monitor.height;
+        << framed.height << ", its monitor " << monitor.x << "," << monitor.y << " " << monitor.width << "x"
+        << monitor.height;
     return found;
   }
 
@@ -122,7 +130,7 @@ class Placement {
  private:
   DesktopSession& m_session;
   Program& m_game;
-  Area m_monitor;
+  std::vector<Area> m_monitors;
   std::string m_desk;
 };
 }  // namespace
@@ -151,12 +159,14 @@ TEST(Placement_Desktop, EveryWindowOfTheGameLiesInsideItsMonitor) {
     if (!d.monitors.empty()) {
       ASSERT_TRUE(MakeMonitors(session.Display(), d.monitors));
     }
-    const Area monitor = d.monitors.empty() ? Area{0, 0, d.width, d.height} : d.monitors.front();
+    const std::vector<Area> monitors =
+        d.monitors.empty() ? std::vector<Area>{{0, 0, d.width, d.height}} : d.monitors;
 
     auto game = session.Start("RavelleGame", {}, d.env);  // a first start: the tutorial opens
-    Placement placement(session, *game, monitor, d.name);
+    Placement placement(session, *game, monitors, d.name);
     const WindowInfo main = placement.Check("Ravelle", true);
     ASSERT_NE(main.id, 0u);
+    EXPECT_LT(main.x, monitors.front().x + monitors.front().width) << "the game opened on another monitor";
     ASSERT_TRUE(testkit::WaitUntil([&] { return !session.FindWindows("Game Tutorials").empty(); }, kStartMs))
         << game->Log();
     placement.Close(placement.Check("Game Tutorials"), main.id);
@@ -183,6 +193,64 @@ TEST(Placement_Desktop, EveryWindowOfTheGameLiesInsideItsMonitor) {
     placement.Close(placement.Check("Load Saved Puzzle"), main.id);
     game->Terminate();
     EXPECT_TRUE(game->WaitForExit(20000).has_value());
+
+    // The screen saver's settings and, from them, its picture folders.
+    auto saver = session.Start("Ravelle", {"/c"}, d.env);
+    Placement saverPlacement(session, *saver, monitors, d.name);
+    const WindowInfo settings = saverPlacement.Check("Ravelle Screensaver");
+    ASSERT_NE(settings.id, 0u) << saver->Log();
+    // "Add/Remove images" at 276, 24, 92 x 16 of the settings' 384 x 185 dialog units
+    session.ClickAt(settings.x + settings.width * 322 / 384, settings.y + settings.height * 32 / 185);
+    saverPlacement.Check("Manage Puzzle Images");
+    saver->Terminate();
+    EXPECT_TRUE(saver->WaitForExit(20000).has_value());
+  }
+}
+
+// The box that says a saved game is damaged, at the fractional factors a
+// desktop asks for or the game lowers to: the window manager keeps the
+// size the box asked for (it sizes windows in steps of 2 device pixels
+// there, and lowered a box between two steps by a layout pixel, which cut
+// the descenders of its last line).
+TEST(Placement_Desktop, AMessageBoxKeepsItsWholeSizeAtFractionalFactors) {
+  if (!DesktopSession::Available()) GTEST_SKIP() << "Xvfb or openbox is missing";
+  struct Factor {
+    const char* name;
+    const char* asked;
+    double kept;
+  };
+  for (const Factor& f : {Factor{"1.5", "1.5", 1.5}, Factor{"1.685", "2", 1.685}}) {
+    SCOPED_TRACE(f.name);
+    DesktopSession session(1280, 1024);
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    std::filesystem::create_directories(session.ConfigHome() + "/Halvorn");
+    std::ofstream(session.ConfigHome() + "/Halvorn/Ravelle.ini") << "[General]\nShowTutorialDialog=0\n";
+    const std::string damaged = session.Scratch() + "/damaged.rvpuzzle";
+    std::ofstream(damaged) << "not a saved puzzle";
+    auto game = session.Start("RavelleGame", {}, {{"QT_SCALE_FACTOR", f.asked}});
+    Placement placement(session, *game, {{0, 0, 1280, 1024}}, std::string("box-at-") + f.name);
+    const WindowInfo main = placement.Check("Ravelle", true);
+    ASSERT_NE(main.id, 0u);
+    ASSERT_TRUE(testkit::WaitUntil([&] { return session.ActiveWindow() == main.id; }, kStartMs));
+    session.Key("F3");
+    placement.Check("Load Saved Puzzle");
+    session.Type(damaged);
+    session.Key("Return");
+    const WindowInfo box = placement.Check("Error");
+    ASSERT_NE(box.id, 0u) << game->Log();
+    // What the box asked for (its fixed size, in device pixels) and what it got.
+    Display* x = XOpenDisplay(session.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x, box.id, &hints, &supplied) && (hints.flags & PMinSize));
+    XCloseDisplay(x);
+    const WindowInfo now = session.Info(box.id);
+    EXPECT_GE(std::lround(now.width / f.kept), std::lround(hints.min_width / f.kept)) << now.width;
+    EXPECT_GE(std::lround(now.height / f.kept), std::lround(hints.min_height / f.kept)) << now.height;
+    session.Key("Return");
+    game->Terminate();
+    EXPECT_TRUE(game->WaitForExit(20000).has_value());
   }
 }
 
@@ -195,7 +263,7 @@ TEST(Placement_Desktop, TheSaveDialogAfterACancelledLoadOpensInsideEveryTime) {
   std::filesystem::create_directories(session.ConfigHome() + "/Halvorn");
   std::ofstream(session.ConfigHome() + "/Halvorn/Ravelle.ini") << "[General]\nShowTutorialDialog=0\n";
   auto game = session.Start("RavelleGame");
-  Placement placement(session, *game, {0, 0, 1280, 1024}, "save-after-load");
+  Placement placement(session, *game, {{0, 0, 1280, 1024}}, "save-after-load");
   const WindowInfo main = placement.Check("Ravelle", true);
   ASSERT_NE(main.id, 0u);
   ASSERT_TRUE(testkit::WaitUntil([&] { return session.ActiveWindow() == main.id; }, kStartMs));
