@@ -28,24 +28,33 @@ class QtShell : public IShell {
   }
 };
 
-// A message box that keeps its whole size at a fractional scale factor:
-// it sizes itself when it shows and again at each new layout, and each time
-// its size is made one that the window manager keeps (WholeStepLength), so
-// that the bottom of its last line is not cut.
+// A message box that keeps its whole size at a fractional scale factor.
+// It sizes itself when it shows, before its window is mapped, and that size
+// is made one the window manager keeps (WholeStepLength), so that the
+// bottom of its last line is not cut. Its own sizing again at the layout
+// that follows is left out (its texts do not change once it shows): a
+// resize just after the window is mapped can reach the X server with the
+// place the toolkit assumed before the manager framed it, the screen's
+// corner, which put the box's title bar above the screen.
 class WholeMessageBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
   bool event(QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest && m_sized) return QDialog::event(event);
     const bool handled = QMessageBox::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+    if (event->type() == QEvent::Show) {
       const double factor = devicePixelRatioF();
       const QSize whole(WholeStepLength(minimumWidth(), factor), WholeStepLength(minimumHeight(), factor));
       if (whole != minimumSize()) setFixedSize(whole);
+      m_sized = true;
     }
     return handled;
   }
+
+ private:
+  bool m_sized = false;
 };
 
 QMessageBox::Icon IconOf(unsigned flags) {
