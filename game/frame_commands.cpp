@@ -147,6 +147,11 @@ void CFrameCommands::OnShowStartScreen() {
 void CFrameCommands::OnCreateNewPuzzle() {
   Paused([this] {
     if (!m_dialogs.RunNewPuzzle(m_game.m_settings)) return;
+    if (!m_game.RoomFor(m_game.m_settings.Choice())) {
+      m_game.TakeBackChoice(m_game.m_settings);
+      SayPuzzleTooLarge();
+      return;
+    }
     m_window.SetWaitCursor(true);
     const unsigned long long lacks = OutOfMemoryCount();
     if (m_game.CreatePuzzle(m_game.m_settings)) {
@@ -165,6 +170,10 @@ void CFrameCommands::OnCreateNewPuzzle() {
 
 void CFrameCommands::OnPuzzleTooLarge() {
   m_game.DropPuzzle();
+  SayPuzzleTooLarge();
+}
+
+void CFrameCommands::SayPuzzleTooLarge() {
   Shell().MessageBox(LoadResString(IDS_PUZZLE_TOO_LARGE), LoadResString(IDS_ERROR_CAPTION), MB_ICONERROR);
 }
 
@@ -188,19 +197,26 @@ void CFrameCommands::OnOptions() {
   Paused([&] {
     if (!m_dialogs.RunOptions()) return;
     m_window.SetWaitCursor(true);
-    CPuzzleBoard& board = m_game.m_settings.m_board;
     const GameProfileSnapshot after;
     const int definition = after.Get(profile::kPuzzleDefinition);
-    if (definition != oldDefinition) {
-      board.m_definition = definition;
-      CrtSrand(static_cast<std::uint32_t>(m_game.m_settings.m_seed));
-      const unsigned long long lacks = OutOfMemoryCount();
-      if (!board.Rebuild() && OutOfMemoryCount() != lacks) OnPuzzleTooLarge();
-    }
+    if (definition != oldDefinition) ChangeDefinition(definition);
     const bool shiny = after.GetBool(profile::kShinyPieces);
-    if (shiny != oldShiny) board.m_shinyPieces = shiny;
+    if (shiny != oldShiny) m_game.m_settings.m_board.m_shinyPieces = shiny;
     m_window.SetWaitCursor(false);
   });
+}
+
+void CFrameCommands::ChangeDefinition(int definition) {
+  CPuzzleBoard& board = m_game.m_settings.m_board;
+  if (!m_game.RoomForDefinition(definition)) {
+    GameProfileChange().Set(profile::kPuzzleDefinition, board.m_definition).SaveOrSay();
+    SayPuzzleTooLarge();
+    return;
+  }
+  board.m_definition = definition;
+  CrtSrand(static_cast<std::uint32_t>(m_game.m_settings.m_seed));
+  const unsigned long long lacks = OutOfMemoryCount();
+  if (!board.Rebuild() && OutOfMemoryCount() != lacks) OnPuzzleTooLarge();
 }
 
 void CFrameCommands::OnGameMenu() {

@@ -67,6 +67,9 @@ class CFrameCommands {
   // Memory could not hold the puzzle: it is dropped (the start screen shows)
   // and a box says so.
   void OnPuzzleTooLarge();
+  // The box of a puzzle memory cannot hold, alone: for a puzzle refused
+  // before it was built, which leaves the table as it was.
+  static void SayPuzzleTooLarge();
   // The congratulation box (the play time was stopped by the completing
   // drop).
   static void OnPuzzleCompleted();
@@ -84,6 +87,10 @@ class CFrameCommands {
   // Shows the texts of a language everywhere, storing nothing.
   void ShowLanguage(int language);
   static const char* LanguageName(int language);
+  // The puzzle on the table at a new definition level, weighed first: one
+  // the address space cannot hold keeps its pieces and their level, in the
+  // table and in the profile, and the box says so.
+  void ChangeDefinition(int definition);
   // Pauses the play time around a modal step.
   void Paused(const std::function<void()>& step);
 

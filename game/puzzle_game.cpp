@@ -11,12 +11,12 @@
 #include "game/dialog_services.h"
 #include "game/game_host.h"
 #include "game/game_profile.h"
+#include "game/puzzle_address_need.h"
 #include "platform/address_limit.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/d3d9/d3d9_resources.h"
 #include "platform/input/input.h"
-#include "puzzle/board_address_need.h"
 #include "sound/sound_manager.h"
 #include "support/support.h"
 
@@ -28,13 +28,6 @@ struct FontShape {
   UINT width;
   UINT weight;
 };
-// What a new puzzle needs beyond its pieces (BoardAddressNeed): the peak
-// growth of the address space from the start screen to the first frames of
-// a 10 x 10 puzzle, measured with no limit on the software renderer, was 98
-// MiB at every definition level (the table, its textures, the renderer's
-// first draws of the play screen).
-constexpr unsigned long long kPlayScreenAddressNeed = 100 * kMiB;
-
 constexpr FontShape kFontShapes[CPuzzleGame::kFontCount] = {{25, 13, 400}, {17, 9, 400}, {14, 7, 700}};
 
 void SwapTextureContents(CKVRTexture& a, CKVRTexture& b) {
@@ -236,26 +229,31 @@ bool CPuzzleGame::ChooseDefaultPicture() {
 }
 
 bool CPuzzleGame::RoomFor(const PuzzleChoice& choice) const {
-  const int definition = ReadProfileInt(profile::kPuzzleDefinition);
-  const unsigned long long need =
-      kPlayScreenAddressNeed + BoardAddressNeed(choice.PieceCount(), definition, false);
+  return RoomForPieces(choice.PieceCount(), ReadProfileInt(profile::kPuzzleDefinition));
+}
+
+bool CPuzzleGame::RoomForDefinition(int definition) const {
+  return !m_hasPuzzle || RoomForPieces(m_lastChoice.PieceCount(), definition);
+}
+
+bool CPuzzleGame::RoomForPieces(int pieces, int definition) const {
+  const unsigned long long need = PuzzleAddressNeed(pieces, definition);
   const unsigned long long room =
-      m_hasPuzzle ? kPlayScreenAddressNeed +
-                        BoardAddressNeed(m_lastChoice.PieceCount(), m_settings.m_board.m_definition, false)
-                  : 0;
-  if (need <= room || AddressSpaceLeftFor(need - room)) return true;
-  OutOfMemory();
-  return false;
+      m_hasPuzzle ? PuzzleAddressNeed(m_lastChoice.PieceCount(), m_settings.m_board.m_definition) : 0;
+  return need <= room || AddressSpaceLeftFor(need - room);
+}
+
+void CPuzzleGame::TakeBackChoice(PuzzleSettings& settings) const {
+  if (m_hasPuzzle) settings.SetChoice(m_lastChoice);
 }
 
 bool CPuzzleGame::CreatePuzzle(PuzzleSettings& settings) {
   // The new picture goes into a texture of its own first: the puzzle on the
   // table keeps its picture, board and choices until the new one stands.
   auto fail = [&] {
-    if (m_hasPuzzle) settings.SetChoice(m_lastChoice);
+    TakeBackChoice(settings);
     return false;
   };
-  if (!RoomFor(settings.Choice())) return fail();
   CKVRTexture picture;
   if (!picture.LoadFromFile(settings.picturePath, 0)) return fail();
   if (!MakeBoard(settings, picture, static_cast<int>(WallTime() & 0x3FF))) return fail();

@@ -98,11 +98,11 @@ class CPuzzleGame {
   void SetCommandHelperVisible(bool visible);
   bool LoadPuzzleSettings();
   bool ChooseDefaultPicture();
-  // A new board from m_settings. On failure (the picture does not load or
-  // the board cannot be made) the puzzle on the table keeps its picture,
-  // board and settings, unless the device ran out of memory while making
-  // the board or RoomFor refused the puzzle first (OutOfMemoryCount grew):
-  // then the caller drops the puzzle.
+  // A new board from m_settings, weighed first by the caller (RoomFor). On
+  // failure (the picture does not load or the board cannot be made) the
+  // puzzle on the table keeps its picture, board and settings, unless the
+  // device ran out of memory while making the board (OutOfMemoryCount
+  // grew): then the caller drops the puzzle.
   bool CreatePuzzle(PuzzleSettings& settings);
   // The puzzle of a saved game: the choice into m_settings and a board made
   // from it with the given seed and an already loaded picture, which takes
@@ -113,10 +113,16 @@ class CPuzzleGame {
   // Whether the address space left under a limit (ulimit -v) holds a
   // puzzle of `choice` at the stored definition level, with the play screen
   // around it, told before anything is built; the puzzle on the table
-  // counts as room, since its board makes way for the new one. When it does
-  // not fit, the refusal is counted as a lack of memory (OutOfMemoryCount
-  // grows), so the callers' lack-of-memory path gives it its box.
+  // counts as room, since its board makes way for the new one. A refusal
+  // is no lack of memory (nothing was built, nothing is counted): the
+  // caller says so and leaves the puzzle on the table as it is.
   bool RoomFor(const PuzzleChoice& choice) const;
+  // The same for the puzzle on the table rebuilt at another definition
+  // level (its present meshes make way). True without a puzzle.
+  bool RoomForDefinition(int definition) const;
+  // A puzzle refused before it was built: the settings take back the
+  // choice of the puzzle on the table, when there is one.
+  void TakeBackChoice(PuzzleSettings& settings) const;
   // Gives up the puzzle memory could not hold (making or drawing it): board
   // and picture released, play time stopped and kept so, the start screen
   // current.
@@ -157,6 +163,9 @@ class CPuzzleGame {
   // A board from settings with the seed; picture swaps in on success. On
   // failure the board, its levels and the picture stay as they were.
   bool MakeBoard(PuzzleSettings& settings, CKVRTexture& picture, int seed);
+  // RoomFor's rule: the play screen and `pieces` at `definition`, less
+  // what the puzzle on the table gives up.
+  bool RoomForPieces(int pieces, int definition) const;
 
   IPlayScreen* m_playScreen = nullptr;
   ITopBar* m_topBar = nullptr;

@@ -202,7 +202,10 @@ bool CSavedGames::LoadFrom(const std::string& path) {
   PuzzleChoice size;
   size.columns = staged.columns;
   size.rows = staged.rows;
-  if (!m_game.RoomFor(size) && ranOut()) return false;
+  if (!m_game.RoomFor(size)) {  // refused before anything was built: the table stays
+    ErrorBox(LoadResString(IDS_PUZZLE_TOO_LARGE));
+    return false;
+  }
   if (!LoadPicture(staged, picture, picturePath)) {
     if (ranOut()) return false;
     ErrorBox(FormatString(LoadResString(IDS_SAVED_PICTURE_MISSING).c_str(),

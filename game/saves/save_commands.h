@@ -68,7 +68,9 @@ class CSavedGames : public ISavedGames {
   void Load() override;
 
   // The steps after the dialogs. Each failure shows its box and answers
-  // false with the game unchanged.
+  // false with the game unchanged (a saved game the address space cannot
+  // hold is refused so before anything is read), but for a load memory ran
+  // out in, which drops the puzzle on the table.
   bool SaveTo(const std::string& path);
   bool LoadFrom(const std::string& path);
 

@@ -246,10 +246,10 @@ TEST_F(FrameCommandsTest, ANewPuzzleMemoryCannotHoldShowsOneBoxAndTheStartScreen
 
 // Under an address-space limit a new puzzle is weighed before anything is
 // built: one the space left cannot hold (with the play screen, and the
-// renderer's own copies) gets the box, and from the start screen without a
-// single allocation; the puzzle on the table counts as room, since it makes
-// way, and is given up as for any puzzle memory cannot hold. Limits and
-// mappings in MiB; 371 MiB is what the game maps at its start screen.
+// renderer's own copies) gets the box without a single allocation; the
+// puzzle on the table counts as room, since it makes way, and stays on the
+// table when the new one is refused. Limits and mappings in MiB; 371 MiB
+// is what the game maps at its start screen.
 TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIsBuilt) {
   struct Case {
     int tableColumns, tableRows;  // the puzzle on the table; 0: the start screen
@@ -296,13 +296,63 @@ TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIs
       EXPECT_EQ(m_game->m_settings.m_board.m_pieces.size(), size_t(c.columns * c.rows));
       continue;
     }
-    if (!c.tableColumns) {
-      EXPECT_EQ(allocations, 0);  // a table given up brings the start screen's own
+    EXPECT_EQ(allocations, 0);
+    ASSERT_EQ(m_shell.boxes.size(), 1u);
+    EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
+    EXPECT_EQ(m_game->m_screenType, c.tableColumns ? kScreenPlay : kScreenStart);
+    EXPECT_EQ(m_game->m_settings.m_board.m_pieces.size(), size_t(c.tableColumns * c.tableRows));
+    EXPECT_EQ(m_frameWindow.m_waitCursor, 0);
+  }
+}
+
+// A puzzle refused before it is built, a new one or the one on the table at
+// a higher definition level, gives its box and changes nothing: the pieces
+// where the player left them, at their level (in the profile too), the
+// choice and the play time as they were, the puzzle still playable and
+// savable. 1 MiB is left: a 51 x 38 puzzle at level 1 needs 76, the 12
+// pieces on the table 1.4 more at level 4.
+TEST_F(FrameCommandsTest, ARefusedPuzzleLeavesThePuzzleOnTheTableAsItWas) {
+  testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 1);
+  StartWithPuzzle(4, 3);
+  CPuzzleBoard& board = m_game->m_settings.m_board;
+  board.m_pieces[5].SetPosition(D3DXVECTOR3{-120.5f, 80.25f, 0.0f});
+  board.m_pieces[7].SetQuarterTurns(2);
+  m_clock.Advance(103.0);
+  const struct {
+    const char* what;
+    UINT command;
+  } cases[] = {{"a new 51 x 38 puzzle", ID_CREATE_NEW_PUZZLE}, {"definition level 4", ID_OPTIONS}};
+  m_dialogs.m_newPuzzle = [](PuzzleSettings& s) {
+    s.columns = 51;
+    s.rows = 38;
+  };
+  m_dialogs.m_options = [] { testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 4); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearEffects();
+    std::vector<std::pair<D3DXVECTOR3, int>> places;
+    for (const CPuzzlePiece& p : board.m_pieces) places.emplace_back(p.m_currentPosition, p.m_quarterTurns);
+    {
+      const ScopedAddressSpace space(600 * kMiB, 599 * kMiB);
+      const ScopedAllocationFailure counting(-1);
+      ASSERT_TRUE(m_commands->Dispatch(c.command));
+      EXPECT_EQ(counting.Count(), 0);
     }
     ASSERT_EQ(m_shell.boxes.size(), 1u);
     EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
-    EXPECT_EQ(m_game->m_screenType, kScreenStart);
-    EXPECT_TRUE(m_game->m_settings.m_board.m_pieces.empty());
+    EXPECT_TRUE(m_game->IsPlayScreenCurrent());
+    EXPECT_TRUE(m_commands->Router().IsEnabled(ID_SAVE_PUZZLE));
+    EXPECT_EQ(m_game->m_settings.columns, 4);
+    EXPECT_EQ(m_game->m_settings.rows, 3);
+    EXPECT_EQ(board.m_definition, 1);
+    EXPECT_EQ(ProfileGetInt("GameOptions", "PuzzleDefinition", -1), 1);
+    ASSERT_EQ(board.m_pieces.size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(board.m_pieces[i].m_currentPosition, places[i].first) << i;
+      EXPECT_EQ(board.m_pieces[i].m_quarterTurns, places[i].second) << i;
+    }
+    EXPECT_TRUE(m_game->m_playTimer.m_running);
+    EXPECT_DOUBLE_EQ(m_game->m_playTimer.GetElapsed(), 103.0);
     EXPECT_EQ(m_frameWindow.m_waitCursor, 0);
   }
 }

@@ -388,6 +388,36 @@ TEST_F(SavedGamesTest, ASavedGameTheAddressSpaceCannotHoldIsRefusedBeforeItIsRea
   EXPECT_EQ(Saved().Capture(), saved);
 }
 
+// With a smaller puzzle on the table, a saved game the address space cannot
+// hold is refused before anything is read and leaves that puzzle as it was:
+// its pieces, play time, picture and file, still savable.
+TEST_F(SavedGamesTest, ASavedGameRefusedForItsSizeLeavesThePuzzleOnTheTable) {
+  ShowPlayScreen();
+  const std::string large = SaveAs("large.rvpuzzle");  // 30 pieces
+  PuzzleSettings& s = m_game->m_settings;
+  s.columns = 2;
+  s.rows = 2;
+  ASSERT_TRUE(m_game->CreatePuzzle(s));
+  ShowPlayScreen();
+  Board().m_pieces[1].SetPosition(D3DXVECTOR3{-77.5f, 31.25f, 0.0f});
+  m_clock.Advance(103.0);
+  const std::string small = SaveAs("small.rvpuzzle");
+  const Snapshot before = Take();
+  m_shell.boxes.clear();
+  {
+    const ScopedAddressSpace space(600 * kMiB, 599 * kMiB);  // 1 MiB left; 26 more pieces need more
+    const ScopedAllocationFailure counting(-1);
+    EXPECT_FALSE(Saved().LoadFrom(large));
+    EXPECT_EQ(counting.Count(), 0);
+  }
+  ASSERT_EQ(m_shell.boxes.size(), 1u);
+  EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
+  ExpectUnchanged(before);
+  EXPECT_DOUBLE_EQ(m_game->m_playTimer.GetElapsed(), 103.0);
+  EXPECT_TRUE(Saved().SaveTo(small));
+  EXPECT_EQ(Saved().Capture(), before.record);
+}
+
 TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldFileAndTheCurrentName) {
   ShowPlayScreen();
   const std::string file = SaveAs("kept.rvpuzzle");
