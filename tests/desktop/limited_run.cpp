@@ -152,6 +152,8 @@ LimitedRun PlayTheNewPuzzle(DesktopSession& session, Program& game, const Window
   if (!game.Running()) return EndedBy(run, game, "making the puzzle");
   if (!settled) return Hung(run, game, "no puzzle and no box");
   if (box) {
+    // What the game maps when it weighs the puzzle (the box adds little).
+    run.detail += "VmSize at the box " + std::to_string(StatusKiB(pid, "VmSize")) + " KiB";
     if (!AnswerBox(session, game, *box, Shot("game-puzzle-box", limitBytes)))
       return Hung(run, game, "the puzzle box stayed");
     if (!testkit::WaitUntil([&] { return !game.Running() || StartScreenShows(session, main); }, kStartMs))

@@ -3,7 +3,10 @@
 // space once started and at its peak (KiB), and what was seen. Run by hand,
 // many at once, by scripts/memory_sweep.sh.
 //
-//   memory_sweep game|saver-s|saver-window <limit MiB> [saver seconds, 20 | game columns, 51] [rows, 38]
+//   memory_sweep game <limit MiB> [columns, 51] [rows, 38] [definition, 3]
+//   memory_sweep saver-s|saver-window <limit MiB> [seconds, 20]
+//
+// A limit of 0 runs without one.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +16,10 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: memory_sweep game|saver-s|saver-window <limit MiB> [saver seconds]\n", stderr);
+    std::fputs(
+        "usage: memory_sweep game <limit MiB> [columns] [rows] [definition]\n"
+        "       memory_sweep saver-s|saver-window <limit MiB> [seconds]\n",
+        stderr);
     return 2;
   }
   const std::string program = argv[1];
