@@ -10,6 +10,7 @@
 #include "game/frame_commands.h"
 #include "game/game_profile.h"
 #include "game/game_text_ids.h"
+#include "game/puzzle_address_need.h"
 #include "game/puzzle_game.h"
 #include "game/saves/save_commands.h"
 #include "game/screens/play_screen.h"
@@ -30,26 +31,37 @@ namespace {
 constexpr PixelSize kSmallestGameWindow{CMainFrame::kMinClientWidth, CMainFrame::kMinClientHeight + 24};
 
 // What the rest of the start needs, from here to the start screen with its
-// dialogs open (the renderer's context and shaders, the sound library's
-// mixer, the textures, the toolkit's painting threads): the peak address
-// space (VmPeak) with the new-puzzle dialog open, 394 MiB, less what was
-// mapped here, 91 MiB, measured with no limit on the software renderer,
-// rounded up. Short of it, the sound library or the renderer fails without
-// a word (at 300 MiB the game ended in the sound library's context
-// creation), or the toolkit waits for ever for a painting thread that
-// cannot start (at 375 MiB, in the new-puzzle dialog).
-constexpr unsigned long long kGameStartAddressNeed = 320 * kMiB;
+// dialogs (the renderer's context and shaders, the sound library's mixer,
+// the textures, the toolkit's painting threads), up to the moment a new
+// puzzle is weighed after the new-puzzle dialog: the peak address space
+// (VmPeak) then, 386 MiB, less what was mapped here, 88-92 MiB, measured on
+// the software renderer, rounded up. Short of it, the sound library or the
+// renderer fails without a word (at 300 MiB the game ended in the sound
+// library's context creation), or the toolkit waits for ever for a
+// painting thread that cannot start (at 375 MiB, in the new-puzzle dialog).
+// Again: `scripts/memory_sweep.sh -p game -s 51x38 -d 4 600` is refused
+// its puzzle and prints the peak up to then (KiB); what is mapped here is
+// the lowest limit that starts less the need
+// (`scripts/memory_sweep.sh -p game -s 4x3 -d 4 485 490 495 500`:
+// "start-box" below it).
+constexpr unsigned long long kStartScreenAddressNeed = 300 * kMiB;
+
+// The start holds the start screen and then the smallest puzzle at the
+// highest level with its play screen: a game that starts can play.
+unsigned long long GameStartAddressNeed() {
+  return kStartScreenAddressNeed + PuzzleAddressNeed(kSmallestPuzzlePieces, kHighestDefinition);
+}
 
 // True when the address space left under a limit holds the rest of the
 // start; otherwise one box says so.
 bool RoomToStart() {
   const AddressSpace space = CurrentAddressSpace();
-  if (FitsAddressSpace(space.limit, space.mapped, kGameStartAddressNeed)) return true;
+  const unsigned long long need = GameStartAddressNeed();
+  if (FitsAddressSpace(space.limit, space.mapped, need)) return true;
   const unsigned long long left = space.mapped < space.limit ? space.limit - space.mapped : 0;
-  Shell().MessageBox(
-      FormatString(LoadResString(IDS_TOO_LITTLE_MEMORY_TO_START).c_str(),
-                   static_cast<int>(kGameStartAddressNeed / kMiB), static_cast<int>(left / kMiB)),
-      LoadResString(IDS_APP_NAME), MB_OK | MB_ICONERROR);
+  Shell().MessageBox(FormatString(LoadResString(IDS_TOO_LITTLE_MEMORY_TO_START).c_str(),
+                                  static_cast<int>(need / kMiB), static_cast<int>(left / kMiB)),
+                     LoadResString(IDS_APP_NAME), MB_OK | MB_ICONERROR);
   return false;
 }
 

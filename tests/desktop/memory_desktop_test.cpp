@@ -39,6 +39,21 @@ TEST_F(MemoryLimits_Desktop, TheGameRefusesAPuzzleThatDoesNotFitAndGoesOn) {
   EXPECT_EQ(run.outcome, LimitedOutcome::PuzzleBox) << OutcomeName(run.outcome) << ": " << run.detail;
 }
 
+// Under 440 to 460 MiB the game started, but refused even the smallest
+// puzzle. A limit that holds no puzzle gets the start box; one that starts
+// the game plays the smallest puzzle (4 x 3) at the highest level.
+TEST_F(MemoryLimits_Desktop, AGameThatStartsPlaysTheSmallestPuzzle) {
+  const struct {
+    unsigned long long limitMiB;
+    LimitedOutcome outcome;
+  } cases[] = {{460, LimitedOutcome::StartBox}, {510, LimitedOutcome::Plays}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limitMiB);
+    const LimitedRun run = desktop::RunGameLimited(*session, c.limitMiB * kMiB, 4, 3, 4);
+    EXPECT_EQ(run.outcome, c.outcome) << OutcomeName(run.outcome) << ": " << run.detail;
+  }
+}
+
 // At 300 MiB the screen saver died in the renderer's shader compiler.
 TEST_F(MemoryLimits_Desktop, TheScreenSaverSaysItCannotStartAndEndsCleanly) {
   const LimitedRun run = desktop::RunSaverLimited(*session, "--window", 300 * kMiB, 20);
