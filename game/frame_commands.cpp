@@ -146,21 +146,25 @@ void CFrameCommands::OnShowStartScreen() {
 
 void CFrameCommands::OnCreateNewPuzzle() {
   Paused([this] {
-    if (!m_dialogs.RunNewPuzzle(m_game.m_settings)) return;
-    if (!m_game.RoomFor(m_game.m_settings.Choice())) {
-      m_game.TakeBackChoice(m_game.m_settings);
+    PuzzleSettings& settings = m_game.m_settings;
+    const std::string file = settings.m_currentFile;  // the dialog's OK forgets it
+    if (!m_dialogs.RunNewPuzzle(settings)) return;
+    if (!m_game.RoomFor(settings.Choice())) {
+      m_game.TakeBackChoice(settings);
+      settings.m_currentFile = file;
       SayPuzzleTooLarge();
       return;
     }
     m_window.SetWaitCursor(true);
     const unsigned long long lacks = OutOfMemoryCount();
-    if (m_game.CreatePuzzle(m_game.m_settings)) {
+    if (m_game.CreatePuzzle(settings)) {
       m_game.SetScreen(kScreenPlay);
       if (m_game.IsPlayScreenCurrent()) m_game.PlayScreen()->ResetPlayView(true);
       m_game.ShowStatusMessage(LoadResString(IDS_HELP_HINT), 25.0f);
     } else if (OutOfMemoryCount() != lacks) {
       OnPuzzleTooLarge();
     } else {
+      settings.m_currentFile = file;
       Shell().MessageBox(LoadResString(IDS_PUZZLE_NOT_CREATED), LoadResString(IDS_ERROR_CAPTION),
                          MB_ICONERROR);
     }

@@ -308,28 +308,41 @@ TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIs
 // A puzzle refused before it is built, a new one or the one on the table at
 // a higher definition level, gives its box and changes nothing: the pieces
 // where the player left them, at their level (in the profile too), the
-// choice and the play time as they were, the puzzle still playable and
-// savable. 1 MiB is left: a 51 x 38 puzzle at level 1 needs 76, the 12
-// pieces on the table 1.4 more at level 4.
+// choice, its saved game and the play time as they were, the puzzle still
+// playable and savable. 1 MiB is left: a 51 x 38 puzzle at level 1 needs
+// 76, the 12 pieces on the table 1.4 more at level 4. A new puzzle whose
+// picture does not load leaves the table the same way.
 TEST_F(FrameCommandsTest, ARefusedPuzzleLeavesThePuzzleOnTheTableAsItWas) {
   testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 1);
   StartWithPuzzle(4, 3);
+  m_game->m_settings.m_currentFile = "kept.rvpuzzle";
   CPuzzleBoard& board = m_game->m_settings.m_board;
   board.m_pieces[5].SetPosition(D3DXVECTOR3{-120.5f, 80.25f, 0.0f});
   board.m_pieces[7].SetQuarterTurns(2);
   m_clock.Advance(103.0);
+  const std::string missing = m_dir / "missing.png";
   const struct {
     const char* what;
     UINT command;
-  } cases[] = {{"a new 51 x 38 puzzle", ID_CREATE_NEW_PUZZLE}, {"definition level 4", ID_OPTIONS}};
-  m_dialogs.m_newPuzzle = [](PuzzleSettings& s) {
-    s.columns = 51;
-    s.rows = 38;
+    int columns, rows;  // the new-puzzle dialog's answer
+    std::string picture;
+    const char* box;
+  } cases[] = {
+      {"a new 51 x 38 puzzle", ID_CREATE_NEW_PUZZLE, 51, 38, "", "There is not enough memory for a puzzle"},
+      {"definition level 4", ID_OPTIONS, 0, 0, "", "There is not enough memory for a puzzle"},
+      {"a picture that does not load", ID_CREATE_NEW_PUZZLE, 5, 4, missing,
+       "The puzzle could not be created"},
   };
   m_dialogs.m_options = [] { testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 4); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ClearEffects();
+    m_dialogs.m_newPuzzle = [&c](PuzzleSettings& s) {
+      s.columns = c.columns;
+      s.rows = c.rows;
+      if (!c.picture.empty()) s.picturePath = c.picture;
+      s.m_currentFile.clear();  // as the dialog's OK does
+    };
     std::vector<std::pair<D3DXVECTOR3, int>> places;
     for (const CPuzzlePiece& p : board.m_pieces) places.emplace_back(p.m_currentPosition, p.m_quarterTurns);
     {
@@ -339,11 +352,12 @@ TEST_F(FrameCommandsTest, ARefusedPuzzleLeavesThePuzzleOnTheTableAsItWas) {
       EXPECT_EQ(counting.Count(), 0);
     }
     ASSERT_EQ(m_shell.boxes.size(), 1u);
-    EXPECT_EQ(m_shell.boxes[0].text.rfind("There is not enough memory for a puzzle", 0), 0u);
+    EXPECT_EQ(m_shell.boxes[0].text.rfind(c.box, 0), 0u) << m_shell.boxes[0].text;
     EXPECT_TRUE(m_game->IsPlayScreenCurrent());
     EXPECT_TRUE(m_commands->Router().IsEnabled(ID_SAVE_PUZZLE));
     EXPECT_EQ(m_game->m_settings.columns, 4);
     EXPECT_EQ(m_game->m_settings.rows, 3);
+    EXPECT_EQ(m_game->m_settings.m_currentFile, "kept.rvpuzzle");
     EXPECT_EQ(board.m_definition, 1);
     EXPECT_EQ(ProfileGetInt("GameOptions", "PuzzleDefinition", -1), 1);
     ASSERT_EQ(board.m_pieces.size(), places.size());
