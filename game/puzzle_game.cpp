@@ -229,18 +229,15 @@ bool CPuzzleGame::ChooseDefaultPicture() {
 }
 
 bool CPuzzleGame::RoomFor(const PuzzleChoice& choice) const {
-  return RoomForPieces(choice.PieceCount(), ReadProfileInt(profile::kPuzzleDefinition));
-}
-
-bool CPuzzleGame::RoomForDefinition(int definition) const {
-  return !m_hasPuzzle || RoomForPieces(m_lastChoice.PieceCount(), definition);
-}
-
-bool CPuzzleGame::RoomForPieces(int pieces, int definition) const {
-  const unsigned long long need = PuzzleAddressNeed(pieces, definition);
+  const unsigned long long need =
+      PuzzleAddressNeed(choice.PieceCount(), ReadProfileInt(profile::kPuzzleDefinition));
   const unsigned long long room =
       m_hasPuzzle ? PuzzleAddressNeed(m_lastChoice.PieceCount(), m_settings.m_board.m_definition) : 0;
   return need <= room || AddressSpaceLeftFor(need - room);
+}
+
+bool CPuzzleGame::RoomForDefinition(int definition) const {
+  return !m_hasPuzzle || AddressSpaceLeftFor(BoardAddressNeed(m_lastChoice.PieceCount(), definition, false));
 }
 
 void CPuzzleGame::TakeBackChoice(PuzzleSettings& settings) const {

@@ -118,7 +118,9 @@ class CPuzzleGame {
   // caller says so and leaves the puzzle on the table as it is.
   bool RoomFor(const PuzzleChoice& choice) const;
   // The same for the puzzle on the table rebuilt at another definition
-  // level (its present meshes make way). True without a puzzle.
+  // level: the whole board at that level, as the rebuild grows by more
+  // than the two levels' needs differ (51 x 38 pieces from level 3 to 4:
+  // by 130 MiB, where the needs differ by 114). True without a puzzle.
   bool RoomForDefinition(int definition) const;
   // A puzzle refused before it was built: the settings take back the
   // choice of the puzzle on the table, when there is one.
@@ -163,9 +165,6 @@ class CPuzzleGame {
   // A board from settings with the seed; picture swaps in on success. On
   // failure the board, its levels and the picture stay as they were.
   bool MakeBoard(PuzzleSettings& settings, CKVRTexture& picture, int seed);
-  // RoomFor's rule: the play screen and `pieces` at `definition`, less
-  // what the puzzle on the table gives up.
-  bool RoomForPieces(int pieces, int definition) const;
 
   IPlayScreen* m_playScreen = nullptr;
   ITopBar* m_topBar = nullptr;

@@ -310,7 +310,7 @@ TEST_F(FrameCommandsTest, ANewPuzzleTheAddressSpaceCannotHoldIsRefusedBeforeItIs
 // where the player left them, at their level (in the profile too), the
 // choice, its saved game and the play time as they were, the puzzle still
 // playable and savable. 1 MiB is left: a 51 x 38 puzzle at level 1 needs
-// 76, the 12 pieces on the table 1.4 more at level 4. A new puzzle whose
+// 76, the 12 pieces on the table 1.9 at level 4. A new puzzle whose
 // picture does not load leaves the table the same way.
 TEST_F(FrameCommandsTest, ARefusedPuzzleLeavesThePuzzleOnTheTableAsItWas) {
   testkit::ProfileWriteInt("GameOptions", "PuzzleDefinition", 1);
