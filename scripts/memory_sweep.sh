@@ -47,9 +47,9 @@ sweep=build/bin/memory_sweep
 results=$(mktemp)
 for limit in "${limits[@]}"; do
   for program in $programs; do
-    puzzle=""
-    [ "$program" = game ] && puzzle=$game_puzzle
-    for ((i = 0; i < runs; ++i)); do echo "$program $limit $puzzle"; done
+    line="$program $limit"  # no trailing blank: xargs -L would join the next line
+    [ "$program" != game ] || line+=" $game_puzzle"
+    for ((i = 0; i < runs; ++i)); do echo "$line"; done
   done
 done | xargs -P "$jobs" -L 1 "$sweep" | tee "$results"
 echo
