@@ -35,7 +35,11 @@ constexpr PixelSize kSmallestSaverLayout{750, 450};
 // MiB (/s), less what was mapped here, 77 MiB, measured with no limit on
 // the software renderer, rounded up with the window's shared image (3 MiB).
 // A start with less than that died in the renderer (300 and 400 MiB) or
-// aborted (425 MiB, --window, with 340 MiB reserved here).
+// aborted (425 MiB, --window, with 340 MiB reserved here). Again:
+// `scripts/memory_sweep.sh -j 1 -p "saver-s saver-window" 4096` prints the
+// peak (KiB; 406 MiB with --window, 329 MiB with /s when last measured),
+// and `scripts/memory_sweep.sh -p saver-window 300` what the limit leaves
+// at this check (223 MiB: 77 MiB mapped).
 constexpr unsigned long long kSaverStartAddressNeed = 375 * kMiB;
 
 // Whether the launch draws a scene (full screen, preview, a host's window,
