@@ -13,8 +13,11 @@
 #                         application in the test; exits 77 (skipped) when
 #                         Xvfb or openbox is missing
 #   anything else         label none: pure logic, no Qt application
+#
+# SERIAL: the binary's desktop cases run with no other test beside them
+# (RUN_SERIAL), for measurements that a loaded machine would change.
 function(ravelle_add_test_binary)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ravelle_testkit)
   gtest_discover_tests(${T_NAME}
@@ -33,9 +36,13 @@ function(ravelle_add_test_binary)
                RESOURCE_LOCK x11_display)
   # Each case has its own display; they still take turns, so that the
   # programs' timing is not starved by one another.
+  set(serial)
+  if(T_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     TEST_FILTER "*_Desktop.*"
     PROPERTIES LABELS desktop SKIP_RETURN_CODE 77 ENVIRONMENT "RAVELLE_TEST_NEEDS=desktop"
-               RESOURCE_LOCK desktop_programs TIMEOUT 180)
+               RESOURCE_LOCK desktop_programs TIMEOUT 180 ${serial})
 endfunction()
