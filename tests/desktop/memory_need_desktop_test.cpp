@@ -58,12 +58,14 @@ class MemoryNeedsBase : public ::testing::Test {
     auto probe = session->Start("board_need_probe", args);
     session->SetAddressLimit(0);
     EXPECT_EQ(probe->WaitForExit(120000), std::optional<int>(0)) << probe->Log();
-    std::istringstream line(probe->Log().substr(probe->Log().find("51\t38")));
+    const std::string log = probe->Log();
+    const size_t at = log.find("51\t38");
+    std::istringstream line(at == std::string::npos ? "" : log.substr(at));
     int columns = 0, rows = 0, level = 0;
     std::string side;
     double made = -1, drawn = -1;
     line >> columns >> rows >> level >> side >> made >> drawn;
-    EXPECT_GT(made, 0) << probe->Log();
+    EXPECT_GT(made, 0) << log;
     std::printf("a board at level %d, %s: made %.1f MiB, drawn %.1f MiB\n", definition, side.c_str(),
                 made / 1024, drawn / 1024);
     return made * 1024;
