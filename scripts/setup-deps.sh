@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6opengl6-dev libgl-dev libegl-dev libgl1-mesa-dri
-  libopenal-dev libx11-dev libxcb1-dev libxi-dev libxss-dev
+  libopenal-dev libx11-dev libxcb1-dev libxi-dev libxrandr-dev libxss-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox libxtst-dev x11-xserver-utils desktop-file-utils
   clang libclang-rt-dev clang-format-14
