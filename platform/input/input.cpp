@@ -221,8 +221,9 @@ class ToolkitPointer : public IPointerDevice {
   bool Place(POINT& device) override {
     const QPoint at = QCursor::pos();
     const PointerScreen screen = ScreenOf(QGuiApplication::screenAt(at));
-    device = POINT{screen.origin.x + static_cast<LONG>(std::lround((at.x() - screen.origin.x) * screen.factor)),
-                   screen.origin.y + static_cast<LONG>(std::lround((at.y() - screen.origin.y) * screen.factor))};
+    device =
+        POINT{screen.origin.x + static_cast<LONG>(std::lround((at.x() - screen.origin.x) * screen.factor)),
+              screen.origin.y + static_cast<LONG>(std::lround((at.y() - screen.origin.y) * screen.factor))};
     return true;
   }
   void MoveBy(POINT device) override {
@@ -351,8 +352,8 @@ class CKVRInputFeed : public QObject {
   int m_edgesBeforeRelative = 0;  // presses and releases of the interval before it began
   int m_seenPressMove = -1;       // serial of an early move a read saw unclaimed
   POINT m_way{};                  // device pixels the pointer went since relative motion began
-  POINT m_home{};       // device pixels: where relative motion began
-  POINT m_reference{};  // device pixels: where the next read counts from
+  POINT m_home{};                 // device pixels: where relative motion began
+  POINT m_reference{};            // device pixels: where the next read counts from
   // Device pixels the pointer went while relative, in every drag since the
   // scale was last `m_motionScale`, and of that the layout pixels counted.
   double m_motionScale = 0;
@@ -456,7 +457,9 @@ void CKVRInputFeed::NoteRelease(int button, POINT at) {
 
 void CKVRInputFeed::ReleaseAll() {
   // A button let go this way is released where the pointer was last seen.
-  const POINT at = LayoutPixel(m_relative ? GlobalPlace(m_home) : m_hasLast ? m_last : QPointF(QCursor::pos()));
+  const POINT at = LayoutPixel(m_relative  ? GlobalPlace(m_home)
+                               : m_hasLast ? m_last
+                                           : QPointF(QCursor::pos()));
   for (int b = 0; b < 8; ++b)
     if (m_buttonDown[b]) NoteRelease(b, at);
   m_overrideCodes.clear();
@@ -546,7 +549,8 @@ QPointF CKVRInputFeed::GlobalPlace(POINT device) const {
 
 bool CKVRInputFeed::WindowPart(const PointerScreen& screen, RECT& part) const {
   if (!m_window) return false;
-  const QRectF on(screen.origin.x, screen.origin.y, screen.size.cx / screen.factor, screen.size.cy / screen.factor);
+  const QRectF on(screen.origin.x, screen.origin.y, screen.size.cx / screen.factor,
+                  screen.size.cy / screen.factor);
   const QRectF layout = QRectF(m_window->mapToGlobal(QPointF(0, 0)), QSizeF(m_window->size())) & on;
   if (layout.isEmpty()) return false;
   // The toolkit's global places back to device pixels.
@@ -623,10 +627,11 @@ void CKVRInputFeed::StartRelativeMotion(bool press, QPointF pressAt) {
     // The press's place, not where the device found the pointer (a little
     // after it): ordinary motion comes back there at the end.
     const PointerScreen pressScreen = Pointer().ScreenAt(at);
-    m_home = POINT{pressScreen.origin.x + static_cast<LONG>(std::lround((pressAt.x() - pressScreen.origin.x) *
-                                                                         pressScreen.factor)),
-                   pressScreen.origin.y + static_cast<LONG>(std::lround((pressAt.y() - pressScreen.origin.y) *
-                                                                         pressScreen.factor))};
+    m_home =
+        POINT{pressScreen.origin.x +
+                  static_cast<LONG>(std::lround((pressAt.x() - pressScreen.origin.x) * pressScreen.factor)),
+              pressScreen.origin.y +
+                  static_cast<LONG>(std::lround((pressAt.y() - pressScreen.origin.y) * pressScreen.factor))};
     m_way = POINT{at.x - m_home.x, at.y - m_home.y};
     if (m_window) m_window->setCursor(Qt::BlankCursor);  // now, not a frame later
   }

@@ -409,9 +409,9 @@ bool DesktopSession::SetMonitors(const std::vector<Monitor>& monitors) {
     const Monitor& m = monitors[i];
     // Sizes in millimetres at 96 dpi; "*" makes the primary one.
     std::ostringstream command;
-    command << "DISPLAY=" << m_displayName << " xrandr --setmonitor '" << (i == 0 ? "*" : "") << m.name << "' "
-            << m.width << "/" << m.width * 254 / 960 << "x" << m.height << "/" << m.height * 254 / 960 << "+"
-            << m.x << "+" << m.y << " none";
+    command << "DISPLAY=" << m_displayName << " xrandr --setmonitor '" << (i == 0 ? "*" : "") << m.name
+            << "' " << m.width << "/" << m.width * 254 / 960 << "x" << m.height << "/" << m.height * 254 / 960
+            << "+" << m.x << "+" << m.y << " none";
     ok = std::system(command.str().c_str()) == 0 && ok;
   }
   Sync();

@@ -49,8 +49,7 @@ class GameDesktop : public ::testing::Test {
     EXPECT_TRUE(up && found.id && game->Running())
         << "main window " << found.id << " at " << found.x << "," << found.y << " " << found.width << "x"
         << found.height << ", Exit pixel " << std::hex
-        << session->Pixel(ExitButton(found).first, ExitButton(found).second) << "\n"
-       ;
+        << session->Pixel(ExitButton(found).first, ExitButton(found).second) << "\n";
     if (main) *main = found;
     return game;
   }
@@ -403,8 +402,8 @@ TEST_F(GameDesktop_Desktop, AViewDragTowardANearScreenEdgeTakesAllItsMotion) {
     SCOPED_TRACE(::testing::Message() << table.columns << " x " << table.rows);
     session = std::make_unique<DesktopSession>();
     ASSERT_TRUE(session->Ok()) << session->Error();
-    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" + std::to_string(table.columns) +
-                 "\nLastPuzzleSizeY=" + std::to_string(table.rows) + "\n");
+    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" +
+                 std::to_string(table.columns) + "\nLastPuzzleSizeY=" + std::to_string(table.rows) + "\n");
     WindowInfo main;
     auto game = StartGame(&main);
     ASSERT_NE(main.id, 0u);
@@ -425,8 +424,8 @@ TEST_F(GameDesktop_Desktop, AViewDragTowardANearScreenEdgeTakesAllItsMotion) {
       auto settled = [&] {
         std::vector<double> last;
         EXPECT_TRUE(testkit::WaitUntilStill(
-            [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2, columns); }, 2000,
-            90000, &last))
+            [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2, columns); },
+            2000, 90000, &last))
             << "the view kept moving";
         return last;
       };
@@ -475,7 +474,8 @@ TEST_F(GameDesktop_Desktop, TheViewHoldsStillOnASecondMonitorAtEveryFactor) {
     auto settled = [&] {
       std::vector<double> last;
       EXPECT_TRUE(testkit::WaitUntilStill(
-          [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2); }, 2000, 30000, &last))
+          [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2); }, 2000, 30000,
+          &last))
           << "the view kept moving";
       return last;
     };

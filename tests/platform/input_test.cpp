@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "platform/input/input.h"
 #include "pointer_moves.h"
@@ -486,7 +486,8 @@ TEST_F(Input_Offscreen, APressWithoutMotionMovesNothingOnEveryScreenAtEveryFacto
   const double factors[] = {1.0, 1.25, 1.5, 1.685, 2.0};
   for (const POINT origin : origins) {
     for (const double factor : factors) {
-      SCOPED_TRACE(::testing::Message() << "screen at " << origin.x << "," << origin.y << ", factor " << factor);
+      SCOPED_TRACE(::testing::Message()
+                   << "screen at " << origin.x << "," << origin.y << ", factor " << factor);
       const PointerScreen screen{origin, SIZE{1920, 1200}, factor};
       window.setGeometry(origin.x + 40, origin.y + 30, 600, 400);
       for (const POINT at : {POINT{300, 200}, POINT{301, 203}, POINT{777, 555}}) {
@@ -623,7 +624,8 @@ TEST_F(Input_Offscreen, APressThatBeginsAViewDragBeginsRelativeMotionAtOnce) {
     press(QPoint(2, 500));
     pointer.Move(-55, 0);
     input.Read();
-    EXPECT_EQ(input.m_mouseState.lX, early ? -60 : -57);  // without: the move before the event stops at the edge
+    EXPECT_EQ(input.m_mouseState.lX,
+              early ? -60 : -57);  // without: the move before the event stops at the edge
     EXPECT_EQ(input.m_buttonPlaces.press[1].motion.x, 0) << "the press comes before the motion";
     input.BeginRelativeMotion();  // the frame goes on with it
     input.Read();
