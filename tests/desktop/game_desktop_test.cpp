@@ -8,99 +8,16 @@
 #include <map>
 
 #include "desktop_session.h"
+#include "game_desktop_fixture.h"
 #include "wait.h"
 
 using desktop::DesktopSession;
 using desktop::Program;
 using desktop::WindowInfo;
-
-namespace {
-constexpr int kStartMs = 60000;  // a first start builds its textures with a software renderer
-
-class GameDesktop : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!DesktopSession::Available()) GTEST_SKIP() << "Xvfb or openbox is missing";
-    session = std::make_unique<DesktopSession>();
-    ASSERT_TRUE(session->Ok()) << session->Error();
-  }
-
-  // Writes the player's profile before the game's first start.
-  void WriteProfile(const std::string& text) {
-    const std::string folder = session->ConfigHome() + "/Halvorn";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/Ravelle.ini") << text;
-  }
-
-  // Starts the game (with `env` added to its environment) and waits for its
-  // main window to be shown and its start screen drawn; `main` then holds
-  // the window as it is placed.
-  std::unique_ptr<Program> StartGame(WindowInfo* main = nullptr,
-                                     const std::map<std::string, std::string>& env = {}) {
-    auto game = session->Start("RavelleGame", {}, env);
-    WindowInfo found;
-    const bool up = testkit::WaitUntil(
-        [&] {
-          found = MainWindowOf(game->Pid());
-          return (found.id && StartScreenShows(found)) || !game->Running();
-        },
-        kStartMs);
-    if (!up || !found.id) session->Screenshot(std::string("failed-start-") + CurrentTest());
-    EXPECT_TRUE(up && found.id && game->Running())
-        << "main window " << found.id << " at " << found.x << "," << found.y << " " << found.width << "x"
-        << found.height << ", Exit pixel " << std::hex
-        << session->Pixel(ExitButton(found).first, ExitButton(found).second) << "\n";
-    if (main) *main = found;
-    return game;
-  }
-
-  WindowInfo MainWindowOf(pid_t pid) {
-    for (const WindowInfo& w : session->WindowsOf(pid))
-      if (w.name == "Ravelle") return w;
-    return {};
-  }
-
-  // The start screen is drawn once its red Exit button shows in the bottom
-  // left (left of the white sign in its middle).
-  bool StartScreenShows(const WindowInfo& main) {
-    const auto [x, y] = ExitButton(main);
-    const unsigned c = session->Pixel(x - 19 * scale, y);
-    const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xff);
-    return r > 150 && r > g + 80;
-  }
-
-  // Lets a dialog that just opened finish drawing: the screen no longer
-  // changes (for a tenth of a second); false when it kept changing.
-  bool KeepStill() {
-    return testkit::WaitUntilStill([&] { return session->Grab(0, 0, 1280, 1024); }, 100, 5000);
-  }
-
-  // From the start screen, "Create New Puzzle" and Return: true once the
-  // play screen shows (the start screen and the dialog gone).
-  bool OpenNewPuzzle(const WindowInfo& main) {
-    const int s = scale;
-    session->MoveSmoothly(main.x + 200 * s, main.y + 300 * s, main.x + 42 * s, main.y + 114 * s);
-    session->Click(1);
-    const std::optional<WindowInfo> dialog = session->WaitForWindow("Create new puzzle");
-    if (!dialog || !testkit::WaitUntil([&] { return session->ActiveWindow() == dialog->id; }, 10000))
-      return false;
-    session->Key("Return");
-    return testkit::WaitUntil(
-        [&] { return !StartScreenShows(main) && session->FindWindows("Create new puzzle").empty(); },
-        kStartMs);
-  }
-
-  static const char* CurrentTest() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-  std::pair<int, int> ExitButton(const WindowInfo& main) const {
-    return {main.x + 40 * scale, main.y + main.height - 44 * scale};
-  }
-
-  std::unique_ptr<DesktopSession> session;
-  int scale = 1;  // the desktop's scale factor the game runs at
-};
-using GameDesktop_Desktop = GameDesktop;
-}  // namespace
+using game_desktop::GameDesktop_Desktop;
+using game_desktop::kStartMs;
+using game_desktop::ProfileShift;
+using game_desktop::RowProfile;
 
 TEST_F(GameDesktop_Desktop, OneClickOnExitEndsTheGameWithStatusZero) {
   WriteProfile("[General]\nShowTutorialDialog=0\n");
@@ -256,46 +173,6 @@ TEST_F(GameDesktop_Desktop, TwoStartsAtTheSameInstantLeaveOneGame) {
   EXPECT_EQ(session->FindWindows("RavelleGame").size(), 1u);
 }
 
-namespace {
-// The mean brightness of each row of a band of the screen: the table's
-// wood grain runs across, so the view's move up or down shows as a shift
-// of this profile.
-// With `columns`, the same for each column.
-std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height,
-                               bool columns = false) {
-  const std::vector<unsigned> pixels = session.Grab(x, y, width, height);
-  const int lines = columns ? width : height, across = columns ? height : width;
-  std::vector<double> profile(static_cast<size_t>(lines), 0.0);
-  if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-    return profile;  // off the screen
-  for (int line = 0; line < lines; ++line) {
-    double sum = 0;
-    for (int i = 0; i < across; ++i) {
-      const unsigned p = pixels[static_cast<size_t>(columns ? i * width + line : line * width + i)];
-      sum += (p >> 16) + ((p >> 8) & 0xff) + (p & 0xff);
-    }
-    profile[static_cast<size_t>(line)] = sum / across;
-  }
-  return profile;
-}
-
-// The shift (rows) that best lays `after` over `before`.
-int ProfileShift(const std::vector<double>& before, const std::vector<double>& after) {
-  const int n = static_cast<int>(before.size()), overlap = n / 3;
-  int best = 0;
-  double bestDifference = 1e300;
-  for (int d = -(n - overlap); d <= n - overlap; ++d) {
-    double difference = 0;
-    int count = 0;
-    for (int r = std::max(0, -d); r < std::min(n, n - d); ++r, ++count)
-      difference += std::abs(before[static_cast<size_t>(r)] - after[static_cast<size_t>(r + d)]);
-    if (count >= overlap && difference / count < bestDifference)
-      bestDifference = difference / count, best = d;
-  }
-  return best;
-}
-}  // namespace
-
 // A right-button drag after a move without a button moves the view as far
 // as the same drag right after a click does: no jump by the way travelled
 // since the last press.
@@ -351,12 +228,10 @@ TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
     session = std::make_unique<DesktopSession>(1280 * s, s == 1 ? 1024 : 1600);
     ASSERT_TRUE(session->Ok()) << session->Error();
     if (s == 2) session->SetResources("Xft.dpi:\t192\n");
-    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" +
-                 std::to_string(run.columns) + "\nLastPuzzleSizeY=" + std::to_string(run.rows) + "\n");
     WindowInfo main;
-    auto game = StartGame(&main);
-    ASSERT_NE(main.id, 0u);
-    ASSERT_TRUE(OpenNewPuzzle(main));
+    bool playing = false;
+    auto game = StartPuzzle(run.columns, run.rows, main, playing);
+    ASSERT_TRUE(playing);
     const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
     const int bandW = main.width / 2, bandH = main.height / 2;
     auto settled = [&] {
@@ -387,118 +262,6 @@ TEST_F(GameDesktop_Desktop, TheViewPansAsFarAtAMousesPaceAsInOneMove) {
     EXPECT_LE(left, std::max(2.0, 0.1 * there))
         << "one move took the view " << there << " rows, twelve left it " << left
         << " rows from where it began";
-    EXPECT_TRUE(game->Running());
-  }
-}
-
-// A right-button drag that starts 2 px from the screen's left, right or
-// bottom edge and goes toward it at a mouse's pace (twelve moves of 5 px
-// 8 ms apart) pans the view as far as the same drag away from the edge:
-// the view comes back where it began. On a small table and on the largest,
-// whose frames are long, in the maximised window on 1280 x 1024.
-TEST_F(GameDesktop_Desktop, AViewDragTowardANearScreenEdgeTakesAllItsMotion) {
-  const struct { int columns, rows; } tables[] = {{4, 3}, {51, 38}};
-  for (const auto& table : tables) {
-    SCOPED_TRACE(::testing::Message() << table.columns << " x " << table.rows);
-    session = std::make_unique<DesktopSession>();
-    ASSERT_TRUE(session->Ok()) << session->Error();
-    WriteProfile("[General]\nShowTutorialDialog=0\n[MenuSel]\nLastPuzzleSizeX=" +
-                 std::to_string(table.columns) + "\nLastPuzzleSizeY=" + std::to_string(table.rows) + "\n");
-    WindowInfo main;
-    auto game = StartGame(&main);
-    ASSERT_NE(main.id, 0u);
-    ASSERT_TRUE(OpenNewPuzzle(main));
-    const int low = main.y + main.height * 3 / 4, middleX = main.x + main.width / 2;
-    const struct {
-      const char* edge;
-      int x, y, dx, dy;
-    } edges[] = {
-        {"left", 2, low, -5, 0},
-        {"right", 1277, low, 5, 0},
-        {"bottom", middleX, 1021, 0, 5},
-    };
-    for (const auto& e : edges) {
-      SCOPED_TRACE(e.edge);
-      const bool columns = e.dx != 0;
-      const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
-      auto settled = [&] {
-        std::vector<double> last;
-        EXPECT_TRUE(testkit::WaitUntilStill(
-            [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2, columns); },
-            2000, 90000, &last))
-            << "the view kept moving";
-        return last;
-      };
-      auto pan = [&](int x, int y, int dx, int dy) {
-        session->MoveTo(x, y);
-        session->Press(3);
-        for (int i = 0; i < 12; ++i) {
-          session->MoveBy(dx, dy);
-          testkit::KeepRunningFor(8);
-        }
-        session->Release(3);
-      };
-      const std::vector<double> start = settled();
-      pan(e.x, e.y, e.dx, e.dy);
-      const int there = std::abs(ProfileShift(start, settled()));
-      pan(middleX, low, -e.dx, -e.dy);
-      const int left = std::abs(ProfileShift(start, settled()));
-      session->Screenshot(std::string("view-drag-edge-") + e.edge + "-" + std::to_string(table.columns));
-      EXPECT_GT(there, 20);
-      EXPECT_LE(left, std::max(2.0, 0.1 * there))
-          << "toward the edge " << there << " lines, back from the middle left it " << left << " lines off";
-    }
-    EXPECT_TRUE(game->Running());
-  }
-}
-
-// On a desktop of two monitors side by side, the game on the second (whose
-// top-left is not the screen's) at factor 1 and 2: right clicks without
-// motion leave the view where it is, and a pan there and back at a mouse's
-// pace brings it back.
-TEST_F(GameDesktop_Desktop, TheViewHoldsStillOnASecondMonitorAtEveryFactor) {
-  for (const int factor : {1, 2}) {
-    SCOPED_TRACE(::testing::Message() << "factor " << factor);
-    scale = factor;
-    session = std::make_unique<DesktopSession>(3840, 1200);
-    ASSERT_TRUE(session->Ok()) << session->Error();
-    ASSERT_TRUE(session->SetMonitors({{"RIGHT", 1920, 0, 1920, 1200}, {"LEFT", 0, 0, 1920, 1200}}));
-    if (factor == 2) session->SetResources("Xft.dpi:\t192\n");
-    WriteProfile("[General]\nShowTutorialDialog=0\n");
-    WindowInfo main;
-    auto game = StartGame(&main);
-    ASSERT_NE(main.id, 0u);
-    ASSERT_GE(main.x, 1920) << "the game opens on the primary monitor, the second";
-    ASSERT_TRUE(OpenNewPuzzle(main));
-    const int bandX = main.x + main.width / 4, bandY = main.y + main.height * 2 / 5;
-    auto settled = [&] {
-      std::vector<double> last;
-      EXPECT_TRUE(testkit::WaitUntilStill(
-          [&] { return RowProfile(*session, bandX, bandY, main.width / 2, main.height / 2); }, 2000, 30000,
-          &last))
-          << "the view kept moving";
-      return last;
-    };
-    const int x = main.x + main.width / 2, y = main.y + main.height * 3 / 5;
-    const std::vector<double> start = settled();
-    session->MoveTo(x, y);
-    for (int i = 0; i < 3; ++i) session->Click(3);
-    const int clicked = std::abs(ProfileShift(start, settled()));
-    session->Screenshot("second-monitor-right-clicks-" + std::to_string(factor));
-    EXPECT_LE(clicked, 1) << "three right clicks moved the view " << clicked << " rows";
-    session->Press(3);
-    session->MoveBy(0, -60 * factor);
-    session->Release(3);
-    const int there = std::abs(ProfileShift(start, settled()));
-    session->Press(3);
-    for (int i = 0; i < 12; ++i) {
-      session->MoveBy(0, 5 * factor);
-      testkit::KeepRunningFor(8);
-    }
-    session->Release(3);
-    const int left = std::abs(ProfileShift(start, settled()));
-    EXPECT_GT(there, 20);
-    EXPECT_LE(left, std::max(2.0, 0.1 * there)) << "there " << there << " rows, " << left << " left";
     EXPECT_TRUE(game->Running());
   }
 }
