@@ -324,6 +324,8 @@ class CKVRInputFeed : public QObject {
   void SetMotionScale(double scale);
   // Ends a relative motion a press began that its frame did not go on with.
   void DropPressedRelativeMotion();
+  // No press moves the pointer from now on; one that did is undone.
+  void UndoPressMove();
   // Once a read: arms the pointer's early move for the presses that begin
   // relative motion, and undoes one no press event claimed.
   void PrepareEarlyMoves();
@@ -431,8 +433,12 @@ bool CKVRInputFeed::eventFilter(QObject* watched, QEvent* event) {
       } else {
         Press(&m_buttonDown[b], &m_buttonLatched[b]);
         m_places.press[b] = ButtonEdgePlace{at, true, POINT{m_dx, m_dy}, ++m_edges};
-        if (b == m_eagerButton && !m_relative && m_eagerStarts && m_eagerStarts(at))
-          StartRelativeMotion(true, mouse->globalPosition());
+        if (b == m_eagerButton && !m_relative && m_eagerStarts) {
+          if (m_eagerStarts(at))
+            StartRelativeMotion(true, mouse->globalPosition());
+          else
+            UndoPressMove();
+        }
       }
       break;
     }
@@ -605,7 +611,16 @@ void CKVRInputFeed::BeginRelativeMotion() {
   StartRelativeMotion(false);
 }
 
+void CKVRInputFeed::UndoPressMove() {
+  Pointer().DisarmPressMove();
+  POINT from{}, by{};
+  if (Pointer().TakePressMove(from, by)) Pointer().MoveBy(POINT{-by.x, -by.y});
+}
+
 void CKVRInputFeed::StartRelativeMotion(bool press, QPointF pressAt) {
+  // Disarmed first: the device either moved the pointer at this press
+  // already or will not (a move after the feed's own would be counted).
+  Pointer().DisarmPressMove();
   POINT at{}, by{};
   const bool moved = press && Pointer().TakePressMove(at, by);
   if (!moved && !Pointer().Place(at)) return;

@@ -403,6 +403,14 @@ void DesktopSession::SetResources(const std::string& resources) {
   Sync();
 }
 
+std::pair<int, int> DesktopSession::PointerPlace() {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &wx, &wy, &mask);
+  return {x, y};
+}
+
 bool DesktopSession::SetMonitors(const std::vector<Monitor>& monitors) {
   bool ok = true;
   for (size_t i = 0; i < monitors.size(); ++i) {

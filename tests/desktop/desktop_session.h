@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;  // Xlib's Display
@@ -155,6 +156,8 @@ class DesktopSession {
   void Key(const std::string& name, const std::vector<std::string>& modifiers = {});
   void Type(const std::string& text);  // plain letters, digits and punctuation
   void Sync();                         // the server has handled everything sent
+  // Where the pointer is on the root window.
+  std::pair<int, int> PointerPlace();
 
   // ---- screenshots -------------------------------------------------------------------------------
   // Saves the whole screen as <build>/demo/desktop/<name>.png; answers its path ("" on failure).

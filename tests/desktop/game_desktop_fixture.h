@@ -123,23 +123,20 @@ using GameDesktop_Desktop = GameDesktop;
 // The mean brightness of each row of a band of the screen: the table's
 // wood grain runs across, so the view's move up or down shows as a shift
 // of this profile.
-// With `columns`, the same for each column.
-inline std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height,
-                                      bool columns = false) {
+inline std::vector<double> RowProfile(DesktopSession& session, int x, int y, int width, int height) {
   const std::vector<unsigned> pixels = session.Grab(x, y, width, height);
-  const int lines = columns ? width : height, across = columns ? height : width;
-  std::vector<double> profile(static_cast<size_t>(lines), 0.0);
+  std::vector<double> rows(static_cast<size_t>(height), 0.0);
   if (pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
-    return profile;  // off the screen
-  for (int line = 0; line < lines; ++line) {
+    return rows;  // off the screen
+  for (int r = 0; r < height; ++r) {
     double sum = 0;
-    for (int i = 0; i < across; ++i) {
-      const unsigned p = pixels[static_cast<size_t>(columns ? i * width + line : line * width + i)];
+    for (int c = 0; c < width; ++c) {
+      const unsigned p = pixels[static_cast<size_t>(r * width + c)];
       sum += (p >> 16) + ((p >> 8) & 0xff) + (p & 0xff);
     }
-    profile[static_cast<size_t>(line)] = sum / across;
+    rows[static_cast<size_t>(r)] = sum / width;
   }
-  return profile;
+  return rows;
 }
 
 // The shift (rows) that best lays `after` over `before`.
@@ -154,6 +151,36 @@ inline int ProfileShift(const std::vector<double>& before, const std::vector<dou
       difference += std::abs(before[static_cast<size_t>(r)] - after[static_cast<size_t>(r + d)]);
     if (count >= overlap && difference / count < bestDifference)
       bestDifference = difference / count, best = d;
+  }
+  return best;
+}
+// The shift along one axis (columns when `columns`, else rows) that best
+// lays the picture `after` over `before` (both `width` x `height`, row by
+// row, as DesktopSession::Grab gives them), by the mean difference of
+// their brightness over the overlap. Unlike the profiles, it sees the
+// wood's grain and the pieces whole, so it tells a move across the grain.
+inline int PictureShift(const std::vector<unsigned>& before, const std::vector<unsigned>& after, int width,
+                        int height, bool columns) {
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (before.size() < size || after.size() < size) return 0;
+  auto light = [](unsigned p) { return int(p >> 16) + int((p >> 8) & 0xff) + int(p & 0xff); };
+  const int n = columns ? width : height, overlap = n / 3;
+  int best = 0;
+  double bestDifference = 1e300;
+  for (int d = -(n - overlap); d <= n - overlap; ++d) {
+    double difference = 0;
+    long count = 0;
+    for (int y = 0; y < height; y += 2) {
+      for (int x = 0; x < width; x += 2) {
+        const int x2 = columns ? x + d : x, y2 = columns ? y : y + d;
+        if (x2 < 0 || x2 >= width || y2 < 0 || y2 >= height) continue;
+        difference += std::abs(light(before[size_t(y) * size_t(width) + size_t(x)]) -
+                               light(after[size_t(y2) * size_t(width) + size_t(x2)]));
+        ++count;
+      }
+    }
+    if (count > 0 && difference / double(count) < bestDifference)
+      bestDifference = difference / double(count), best = d;
   }
   return best;
 }

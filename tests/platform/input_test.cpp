@@ -656,6 +656,15 @@ TEST_F(Input_Offscreen, APressThatBeginsAViewDragBeginsRelativeMotionAtOnce) {
     input.Read();
     EXPECT_EQ(pointer.m_at.x, before.x);
     EXPECT_EQ(pointer.m_at.y, before.y);
+    // A press the program says begins no drag (the top strip): the device's
+    // move is undone as the press event comes.
+    input.Read();
+    const POINT top = pointer.m_at;
+    if (early) pointer.Press(3);
+    Mouse(QEvent::MouseButtonPress, QPoint(top.x, 50), Qt::RightButton);
+    EXPECT_EQ(pointer.m_at.x, top.x);
+    EXPECT_EQ(pointer.m_at.y, top.y);
+    Mouse(QEvent::MouseButtonRelease, QPoint(top.x, 50), Qt::RightButton);
     input.SetRelativeMotionPress(1, nullptr);
   }
 }
