@@ -13,10 +13,10 @@ using game_desktop::RowProfile;
 // A right-button drag that starts 2 px from the screen's left, right or
 // bottom edge and goes toward it at a mouse's pace (twelve moves of 5 px
 // 8 ms apart) pans the view as far as the same drag back from the middle
-// of the view: the view comes back where it began. On a small table in
-// the maximised window on 1280 x 1024.
+// of the view: the view comes back where it began. On a small table and on
+// the largest, whose frames are long, in the maximised window on 1280 x 1024.
 TEST_F(GameDesktop_Desktop, AViewDragTowardANearScreenEdgeTakesAllItsMotion) {
-  const struct { int columns, rows; } tables[] = {{4, 3}};
+  const struct { int columns, rows; } tables[] = {{4, 3}, {51, 38}};
   for (const auto& table : tables) {
     SCOPED_TRACE(::testing::Message() << table.columns << " x " << table.rows);
     session = std::make_unique<DesktopSession>();
