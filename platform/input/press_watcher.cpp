@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -13,6 +14,7 @@
 
 struct PressWatcher::State {
   Display* display = nullptr;
+  std::atomic<bool> lost{false};  // the connection broke: Xlib is not called again
   int opcode = 0;
   int wake[2] = {-1, -1};
   std::thread thread;
@@ -40,6 +42,13 @@ PressWatcher::PressWatcher(const char* displayName) : m_state(std::make_unique<S
     s.display = nullptr;
     return;
   }
+  // A broken connection ends the watcher, not the program: Xlib's own
+  // answer would be to exit from this thread. The handler for every
+  // display only says so (it may return); each other display keeps its own
+  // exit.
+  XSetIOErrorHandler([](Display*) { return 0; });
+  XSetIOErrorExitHandler(
+      s.display, [](Display*, void* state) { static_cast<State*>(state)->lost = true; }, &s);
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawButtonPress);
   XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
@@ -53,11 +62,14 @@ PressWatcher::~PressWatcher() {
   if (s.thread.joinable()) {
     const char stop = 0;
     (void)!::write(s.wake[1], &stop, 1);
-    s.thread.join();
+    if (s.thread.get_id() == std::this_thread::get_id())
+      s.thread.detach();  // the program ends from the watcher's own thread
+    else
+      s.thread.join();
   }
   for (int fd : s.wake)
     if (fd >= 0) ::close(fd);
-  if (s.display) XCloseDisplay(s.display);
+  if (s.display && !s.lost) XCloseDisplay(s.display);
 }
 
 bool PressWatcher::Running() const { return m_state->thread.joinable(); }
@@ -93,16 +105,17 @@ bool PressWatcher::TakeMove(POINT& from, POINT& by) {
 void PressWatcher::State::Run() {
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
   for (;;) {
-    while (XPending(display)) {
+    while (!lost && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
+      if (lost) return;
       XGenericEventCookie* cookie = &event.xcookie;
       if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
         continue;
       if (cookie->evtype == XI_RawButtonPress) OnPress(static_cast<const XIRawEvent*>(cookie->data)->detail);
       XFreeEventData(display, cookie);
     }
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (lost || (::poll(fds, 2, -1) < 0 && errno != EINTR)) return;
     if (fds[1].revents) return;
   }
 }
@@ -113,7 +126,8 @@ void PressWatcher::State::OnPress(int pressed) {
   Window root = 0, child = 0;
   int x = 0, y = 0, wx = 0, wy = 0;
   unsigned keys = 0;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &keys)) return;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &keys) || lost)
+    return;
   if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
   armed = false;
   from = POINT{x, y};
