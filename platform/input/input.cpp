@@ -586,12 +586,16 @@ void CKVRInputFeed::PrepareEarlyMoves() {
   }
   POINT at{};
   RECT part{};
-  if (!m_eagerStarts || !m_active || m_relative || !Pointer().Place(at)) {
+  if (!m_eagerStarts || !m_active || m_relative || !m_window || !Pointer().Place(at)) {
     Pointer().DisarmPressMove();
     return;
   }
+  // Armed only where a press now would begin relative motion, so a right
+  // click elsewhere (a screen without a view drag) never moves the pointer.
+  const QPointF local = m_window->mapFromGlobal(GlobalPlace(at));
+  const POINT layout{static_cast<LONG>(std::floor(local.x())), static_cast<LONG>(std::floor(local.y()))};
   const PointerScreen screen = Pointer().ScreenAt(at);
-  if (!WindowPart(screen, part)) return Pointer().DisarmPressMove();
+  if (!m_eagerStarts(layout) || !WindowPart(screen, part)) return Pointer().DisarmPressMove();
   const int xButton[] = {1, 3, 2, 8, 9, 10, 11, 12};
   Pointer().ArmPressMove(xButton[m_eagerButton & 7], part, WaitingPlace(at, screen));
 }

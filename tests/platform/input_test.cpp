@@ -665,6 +665,11 @@ TEST_F(Input_Offscreen, APressThatBeginsAViewDragBeginsRelativeMotionAtOnce) {
     EXPECT_EQ(pointer.m_at.x, top.x);
     EXPECT_EQ(pointer.m_at.y, top.y);
     Mouse(QEvent::MouseButtonRelease, QPoint(top.x, 50), Qt::RightButton);
+    // Over the top strip at the read, the device is not armed at all.
+    pointer.Move(0, 50 - pointer.m_at.y);
+    Move(QPoint(pointer.m_at.x, pointer.m_at.y));
+    input.Read();
+    EXPECT_FALSE(pointer.m_armed);
     input.SetRelativeMotionPress(1, nullptr);
   }
 }
