@@ -193,21 +193,27 @@ TEST_F(GameDesktop_Desktop, ACameraDragAfterAPlainMoveDoesNotJump) {
         << "the view kept moving";
     return last;
   };
-  auto drag = [&](int x, int y, int dy) {
+  // As a mouse sends a drag, in moves of 3 px 8 ms apart: while the view
+  // moves, the hidden pointer waits in the middle of the view, so places of
+  // a drag given as absolute moves would be a way back from there.
+  auto drag = [&](int dy) {
     const std::vector<double> before = settled();
     session->Press(3);
-    session->MoveSmoothly(x, y, x, y + dy, 3);
+    for (int i = 0; i < std::abs(dy) / 3; ++i) {
+      session->MoveBy(0, dy < 0 ? -3 : 3);
+      testkit::KeepRunningFor(8);
+    }
     session->Release(3);
     return std::abs(ProfileShift(before, settled()));
   };
   // As the player did: a click on the table, a plain move, then the drag.
   session->ClickAt(main.x + 600, main.y + 880);
   session->MoveSmoothly(main.x + 600, main.y + 880, main.x + 700, main.y + 740, 4);
-  const int afterPlainMove = drag(main.x + 700, main.y + 740, -30);
+  const int afterPlainMove = drag(-30);
   session->Screenshot("camera-drag-after-plain-move");
   // The same drag (back down) started right after a click at its start.
   session->ClickAt(main.x + 700, main.y + 740);
-  const int afterClick = drag(main.x + 700, main.y + 740, 30);
+  const int afterClick = drag(30);
   // Slow frames under load make two like drags differ by a few dozen rows;
   // the jump this guards against is several times the drag itself.
   EXPECT_GT(afterClick, 0);
