@@ -206,7 +206,9 @@ class X11Pointer : public IPointerDevice {
     if (m_watcher) m_watcher->Disarm();
   }
   bool PeekPressMove(int& serial) override { return m_watcher && m_watcher->PeekMove(serial); }
-  bool TakePressMove(POINT& from, POINT& by) override { return m_watcher && m_watcher->TakeMove(from, by); }
+  bool TakePressMove(PressMove& move) override {
+    return m_watcher && m_watcher->TakeMove(move.from, move.by, move.absolute);
+  }
 
  private:
   xcb_connection_t* m_connection;
@@ -353,6 +355,7 @@ class CKVRInputFeed : public QObject {
   int m_pressedRelative = 0;
   int m_edgesBeforeRelative = 0;  // presses and releases of the interval before it began
   int m_seenPressMove = -1;       // serial of an early move a read saw unclaimed
+  bool m_absolute = false;        // relative motion of a device of absolute places
   POINT m_way{};                  // device pixels the pointer went since relative motion began
   POINT m_home{};                 // device pixels: where relative motion began
   POINT m_reference{};            // device pixels: where the next read counts from
@@ -530,7 +533,10 @@ void CKVRInputFeed::TakePointerMotion() {
     m_reference = at;  // what the pointer does for another window is not ours
     return;
   }
-  if (way.x != 0 || way.y != 0) Pointer().MoveBy(POINT{-way.x, -way.y});
+  if (m_absolute)
+    m_reference = at;
+  else if (way.x != 0 || way.y != 0)
+    Pointer().MoveBy(POINT{-way.x, -way.y});
   m_way = POINT{m_way.x + way.x, m_way.y + way.y};
   LONG* counts[2] = {&m_dx, &m_dy};
   const LONG ways[2] = {way.x, way.y};
@@ -580,8 +586,9 @@ void CKVRInputFeed::PrepareEarlyMoves() {
   // program does not take) is undone.
   int serial = 0;
   if (Pointer().PeekPressMove(serial)) {
-    POINT from{}, by{};
-    if (serial == m_seenPressMove && Pointer().TakePressMove(from, by)) Pointer().MoveBy(POINT{-by.x, -by.y});
+    IPointerDevice::PressMove move;
+    if (serial == m_seenPressMove && Pointer().TakePressMove(move) && !move.absolute)
+      Pointer().MoveBy(POINT{-move.by.x, -move.by.y});
     m_seenPressMove = serial;
   }
   POINT at{};
@@ -617,16 +624,17 @@ void CKVRInputFeed::BeginRelativeMotion() {
 
 void CKVRInputFeed::UndoPressMove() {
   Pointer().DisarmPressMove();
-  POINT from{}, by{};
-  if (Pointer().TakePressMove(from, by)) Pointer().MoveBy(POINT{-by.x, -by.y});
+  IPointerDevice::PressMove move;
+  if (Pointer().TakePressMove(move) && !move.absolute) Pointer().MoveBy(POINT{-move.by.x, -move.by.y});
 }
 
 void CKVRInputFeed::StartRelativeMotion(bool press, QPointF pressAt) {
   // Disarmed first: the device either moved the pointer at this press
   // already or will not (a move after the feed's own would be counted).
   Pointer().DisarmPressMove();
-  POINT at{}, by{};
-  const bool moved = press && Pointer().TakePressMove(at, by);
+  IPointerDevice::PressMove move;
+  const bool moved = press && Pointer().TakePressMove(move);
+  POINT at = move.from;
   if (!moved && !Pointer().Place(at)) return;
   // The way from the last event's place to here is motion of this interval
   // still: relative motion counts from here on.
@@ -655,7 +663,10 @@ void CKVRInputFeed::StartRelativeMotion(bool press, QPointF pressAt) {
     if (m_window) m_window->setCursor(Qt::BlankCursor);  // now, not a frame later
   }
   if (moved) {
-    m_reference = POINT{at.x + by.x, at.y + by.y};
+    // A device of absolute places keeps the pointer where it is: each read
+    // counts the way from the last and moves nothing.
+    m_absolute = move.absolute;
+    m_reference = POINT{at.x + move.by.x, at.y + move.by.y};
     return;
   }
   // The pointer waits in the middle of the window, far from every edge.
@@ -680,9 +691,16 @@ void CKVRInputFeed::EndRelativeMotion() {
   m_pressedRelative = 0;
   m_edgesBeforeRelative = 0;
   // The pointer goes back where relative motion began; ordinary motion
-  // counts from there.
+  // counts from there. A device of absolute places keeps it where it is.
   POINT now{};
-  if (Pointer().Place(now) && (now.x != m_home.x || now.y != m_home.y))
+  const bool placed = Pointer().Place(now);
+  if (m_absolute) {
+    m_absolute = false;
+    m_last = GlobalPlace(placed ? now : m_reference);
+    m_hasLast = true;
+    return;
+  }
+  if (placed && (now.x != m_home.x || now.y != m_home.y))
     Pointer().MoveBy(POINT{m_home.x - now.x, m_home.y - now.y});
   m_last = GlobalPlace(m_home);
   m_hasLast = true;

@@ -183,12 +183,18 @@ class IPointerDevice {
   // pointer inside `area` moves the pointer by the way from where it is to
   // `target`; Disarm: no press does. PeekPressMove: whether such a move is
   // waiting, and its serial (which tells one from the next); TakePressMove:
-  // answers it once, where the pointer was and by how much it moved. The
+  // answers it once, where the pointer was and by how much it moved, and
+  // whether the pressing device reports absolute places (a tablet: then
+  // nothing was moved, and relative motion moves the pointer never). The
   // defaults make none (a pointer without a way to hear presses early).
+  struct PressMove {
+    POINT from{}, by{};
+    bool absolute = false;
+  };
   virtual void ArmPressMove(int /*button*/, RECT /*area*/, POINT /*target*/) {}
   virtual void DisarmPressMove() {}
   virtual bool PeekPressMove(int& /*serial*/) { return false; }
-  virtual bool TakePressMove(POINT& /*from*/, POINT& /*by*/) { return false; }
+  virtual bool TakePressMove(PressMove& /*move*/) { return false; }
 };
 
 // Puts `device` in place of the real pointer while it lives (not owned).

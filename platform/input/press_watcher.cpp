@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -26,9 +27,12 @@ struct PressWatcher::State {
   bool moved = false;
   int serial = 0;
   POINT from{}, by{};
+  bool absolute = false;
+  std::map<int, bool> absoluteDevices;  // the watcher's thread only
 
   void Run();
-  void OnPress(int pressed);
+  void OnPress(int pressed, int device);
+  bool ReportsAbsolutePlaces(int device);
 };
 
 PressWatcher::PressWatcher(const char* displayName) : m_state(std::make_unique<State>()) {
@@ -93,12 +97,13 @@ bool PressWatcher::PeekMove(int& serial) const {
   return m_state->moved;
 }
 
-bool PressWatcher::TakeMove(POINT& from, POINT& by) {
+bool PressWatcher::TakeMove(POINT& from, POINT& by, bool& absolute) {
   std::lock_guard lock(m_state->mutex);
   if (!m_state->moved) return false;
   m_state->moved = false;
   from = m_state->from;
   by = m_state->by;
+  absolute = m_state->absolute;
   return true;
 }
 
@@ -112,7 +117,10 @@ void PressWatcher::State::Run() {
       XGenericEventCookie* cookie = &event.xcookie;
       if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
         continue;
-      if (cookie->evtype == XI_RawButtonPress) OnPress(static_cast<const XIRawEvent*>(cookie->data)->detail);
+      if (cookie->evtype == XI_RawButtonPress) {
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        OnPress(raw->detail, raw->sourceid);
+      }
       XFreeEventData(display, cookie);
     }
     if (lost || (::poll(fds, 2, -1) < 0 && errno != EINTR)) return;
@@ -120,7 +128,24 @@ void PressWatcher::State::Run() {
   }
 }
 
-void PressWatcher::State::OnPress(int pressed) {
+bool PressWatcher::State::ReportsAbsolutePlaces(int device) {
+  const auto known = absoluteDevices.find(device);
+  if (known != absoluteDevices.end()) return known->second;
+  bool absolute = false;
+  int count = 0;
+  if (XIDeviceInfo* info = XIQueryDevice(display, device, &count)) {
+    for (int c = 0; count > 0 && c < info->num_classes; ++c) {
+      const auto* valuator = reinterpret_cast<const XIValuatorClassInfo*>(info->classes[c]);
+      if (valuator->type == XIValuatorClass && valuator->number == 0)
+        absolute = valuator->mode == XIModeAbsolute;
+    }
+    XIFreeDeviceInfo(info);
+  }
+  return absoluteDevices[device] = absolute;
+}
+
+void PressWatcher::State::OnPress(int pressed, int device) {
+  const bool absoluteDevice = ReportsAbsolutePlaces(device);
   std::lock_guard lock(mutex);
   if (!armed || pressed != button) return;
   Window root = 0, child = 0;
@@ -131,9 +156,12 @@ void PressWatcher::State::OnPress(int pressed) {
   if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
   armed = false;
   from = POINT{x, y};
-  by = POINT{target.x - x, target.y - y};
-  XWarpPointer(display, None, None, 0, 0, 0, 0, static_cast<int>(by.x), static_cast<int>(by.y));
-  XFlush(display);
+  absolute = absoluteDevice;
+  by = absolute ? POINT{} : POINT{target.x - x, target.y - y};
+  if (!absolute) {
+    XWarpPointer(display, None, None, 0, 0, 0, 0, static_cast<int>(by.x), static_cast<int>(by.y));
+    XFlush(display);
+  }
   moved = true;
   ++serial;
 }

@@ -10,7 +10,9 @@
 // next raw press of that button with the pointer inside the area moves the
 // pointer by the way from where it is to the target (a relative warp, so a
 // move that comes meanwhile stays with it) and disarms; TakeMove answers
-// that move once. All calls come from one thread (the program's); the
+// that move once. A press of a device that reports absolute places (a
+// tablet) moves nothing: the device would take the pointer back at once;
+// TakeMove answers it as absolute, with no way. All calls come from one thread (the program's); the
 // watcher's own thread only reads its X connection.
 #include <memory>
 
@@ -32,7 +34,7 @@ class PressWatcher {
   // The last move made at a press and not yet taken: where the pointer was
   // and how far it was moved; `serial` tells one move from the next.
   bool PeekMove(int& serial) const;
-  bool TakeMove(POINT& from, POINT& by);
+  bool TakeMove(POINT& from, POINT& by, bool& absolute);
 
  private:
   struct State;

@@ -358,10 +358,10 @@ class PlayedPointer : public IPointerDevice {
     serial = m_serial;
     return m_pressMoved;
   }
-  bool TakePressMove(POINT& from, POINT& by) override {
+  bool TakePressMove(PressMove& move) override {
     if (!m_pressMoved) return false;
     m_pressMoved = false;
-    from = m_from, by = m_by;
+    move = PressMove{m_from, m_by, m_absoluteDevice};
     return true;
   }
   // The player presses X button `button` (the device hears it at once).
@@ -370,7 +370,9 @@ class PlayedPointer : public IPointerDevice {
         m_at.y < m_area.top || m_at.y >= m_area.bottom)
       return;
     m_armed = false, m_pressMoved = true, ++m_serial;
-    m_from = m_at, m_by = POINT{m_target.x - m_at.x, m_target.y - m_at.y};
+    m_from = m_at;
+    // A device of absolute places: nothing is moved, it would come back.
+    m_by = m_absoluteDevice ? POINT{} : POINT{m_target.x - m_at.x, m_target.y - m_at.y};
     Move(m_by.x, m_by.y);
   }
   // The player's move, stopped at the screen's edges.
@@ -388,7 +390,7 @@ class PlayedPointer : public IPointerDevice {
   PointerScreen m_screen;
   std::function<void()> between;
   int m_moves = 0;
-  bool m_armed = false, m_pressMoved = false;
+  bool m_armed = false, m_pressMoved = false, m_absoluteDevice = false;
   int m_armedButton = 0, m_serial = 0;
   RECT m_area{};
   POINT m_target{}, m_from{}, m_by{};
@@ -672,6 +674,36 @@ TEST_F(Input_Offscreen, APressThatBeginsAViewDragBeginsRelativeMotionAtOnce) {
     EXPECT_FALSE(pointer.m_armed);
     input.SetRelativeMotionPress(1, nullptr);
   }
+}
+
+// A device of absolute places (a tablet): its drag moves the pointer
+// itself, to places the device gives; nothing moves it back, and each read
+// counts the way from the last.
+TEST_F(Input_Offscreen, ADragOfADeviceOfAbsolutePlacesCountsItsWayAndMovesNothing) {
+  window.setGeometry(0, 0, 1280, 1024);
+  PlayedPointer pointer(QPoint(300, 500), PointerScreen{POINT{0, 0}, SIZE{1280, 1024}, 1.0});
+  pointer.m_absoluteDevice = true;
+  ScopedPointerDevice played(&pointer);
+  Move(QPoint(300, 500));
+  input.SetRelativeMotionPress(1, [](POINT) { return true; });
+  input.Read();
+  pointer.Press(3);
+  Mouse(QEvent::MouseButtonPress, QPoint(300, 500), Qt::RightButton);
+  input.BeginRelativeMotion();
+  LONG counted = 0;
+  for (const int to : {305, 312, 300, 290}) {
+    pointer.m_at.x = to;  // the device's place
+    input.Read();
+    counted += input.m_mouseState.lX;
+  }
+  EXPECT_EQ(counted, -10);
+  EXPECT_EQ(pointer.m_moves, 0) << "the pointer was never moved";
+  input.EndRelativeMotion();
+  EXPECT_EQ(pointer.m_moves, 0);
+  Move(QPoint(293, 500));
+  input.Read();
+  EXPECT_EQ(input.m_mouseState.lX, 3) << "ordinary motion counts from where the device is";
+  input.SetRelativeMotionPress(1, nullptr);
 }
 
 // While relative, a press or release of a read's interval comes after all
